@@ -1,0 +1,61 @@
+#pragma once
+// The constants of the sidereal-time computation, with their units.
+//
+// Each is held either exact in single precision (every such value below is
+// a small integer or half-integer, so single precision holds it exactly and
+// the type it is declared with does not matter) or as the long double
+// nearest to its decimal value. Declaring all of them long double keeps every
+// expression in extended precision; the static_asserts pin down which ones
+// the single-precision claim covers.
+
+namespace zenota::sidereal {
+
+// Julian date, integer-part formula for Gregorian dates (Almanac for
+// Computers), without its UT/24 term.
+inline constexpr long double kDaysPerYearTerm = 367;  // days per year in the first term
+inline constexpr long double kMonthShift = 9;         // March..February counting
+inline constexpr long double kMonthsPerYear = 12;
+inline constexpr long double kLeapNumerator = 7;  // 7/4 = 1.75: days over 365 + 1/4
+inline constexpr long double kLeapDenominator = 4;
+inline constexpr long double kMonthDaysNumerator = 275;  // 275/9 = 30.56 days per month
+inline constexpr long double kMonthDaysDenominator = 9;
+inline constexpr long double kJulianDateOffset = 1721013.5;  // days
+inline constexpr long double kSignYearScale = 100;           // 100 * year + month ...
+inline constexpr long double kSignThreshold = 190002.5;      // ... against February 1900
+inline constexpr long double kHalf = 0.5;
+
+// Julian centuries from J2000.0.
+inline constexpr long double kJ2000 = 2451545.0;  // Julian date of the epoch
+inline constexpr long double kDaysPerJulianCentury = 36525.0;
+
+// Greenwich mean sidereal time at 0h UT, hours, from Julian centuries T of
+// UT (IAU 1982 expression converted to hours).
+inline constexpr long double kGmst0Constant = 6.697374558L;  // h
+inline constexpr long double kGmst0Linear = 2400.05133691L;  // h per century
+inline constexpr long double kGmst0Square = 0.0000258622L;   // h per century^2
+inline constexpr long double kGmst0Cubic = 0.0000000017L;    // h per century^3
+
+// Sidereal hours per UT hour.
+inline constexpr long double kSiderealPerSolar = 1.0027379093L;
+
+inline constexpr long double kHoursPerDay = 24;
+inline constexpr long double kMinutesPerHour = 60;  // also seconds per minute
+inline constexpr long double kDegreesPerCircle = 360;
+
+namespace detail {
+constexpr bool exact_in_single(long double v) { return static_cast<float>(v) == v; }
+}  // namespace detail
+
+static_assert(detail::exact_in_single(kDaysPerYearTerm) && detail::exact_in_single(kMonthShift) &&
+              detail::exact_in_single(kMonthsPerYear) && detail::exact_in_single(kLeapNumerator) &&
+              detail::exact_in_single(kLeapDenominator) &&
+              detail::exact_in_single(kMonthDaysNumerator) &&
+              detail::exact_in_single(kMonthDaysDenominator) &&
+              detail::exact_in_single(kJulianDateOffset) &&
+              detail::exact_in_single(kSignYearScale) && detail::exact_in_single(kSignThreshold) &&
+              detail::exact_in_single(kHalf) && detail::exact_in_single(kJ2000) &&
+              detail::exact_in_single(kDaysPerJulianCentury) &&
+              detail::exact_in_single(kHoursPerDay) && detail::exact_in_single(kMinutesPerHour) &&
+              detail::exact_in_single(kDegreesPerCircle));
+
+}  // namespace zenota::sidereal
