@@ -20,17 +20,21 @@ SiderealTime carry_rounded_seconds(SiderealTime t) {
   return t;
 }
 
-SiderealTime compute_sidereal_time(const RunParameters& p) {
-  const Real jd = julian_date(p.den, p.mesic, p.rok);
+Real greenwich_sidereal_time_at_0h(Real den, Real mesic, Real rok) {
+  const Real jd = julian_date(den, mesic, rok);
   const Real t{(jd - kJ2000) / kDaysPerJulianCentury, at(SiderealStep::julian_centuries)};
-  const Real gmst0 = reduce_to_day(
+  return reduce_to_day(
       Real{t * kGmst0Linear + kGmst0Constant + kGmst0Square * t * t - kGmst0Cubic * t * t * t,
            at(SiderealStep::gmst0)});
-  const long double ut_hours = static_cast<long double>(p.hodina) +
-                               static_cast<long double>(p.minuta) / kMinutesPerHour;  // not stored
+}
+
+SiderealTime local_sidereal_time(Real gmst0, std::uint8_t hodina, std::uint8_t minuta,
+                                 Real zemepisna_delka) {
+  const long double ut_hours = static_cast<long double>(hodina) +
+                               static_cast<long double>(minuta) / kMinutesPerHour;  // not stored
   const Real gmst{gmst0 + ut_hours * kSiderealPerSolar, at(SiderealStep::gmst)};
   const Real lst = reduce_to_day(
-      Real{gmst + p.zemepisna_delka / kDegreesPerCircle * kHoursPerDay, at(SiderealStep::lst)});
+      Real{gmst + zemepisna_delka / kDegreesPerCircle * kHoursPerDay, at(SiderealStep::lst)});
 
   SiderealTime result;
   result.hours = Real{Int(lst), at(SiderealStep::clock_fields)};
@@ -40,6 +44,11 @@ SiderealTime compute_sidereal_time(const RunParameters& p) {
       Real{Int(((lst - result.hours) * kMinutesPerHour - result.minutes) * kMinutesPerHour + kHalf),
            at(SiderealStep::clock_fields)};
   return carry_rounded_seconds(result);
+}
+
+SiderealTime compute_sidereal_time(const RunParameters& p) {
+  return local_sidereal_time(greenwich_sidereal_time_at_0h(p.den, p.mesic, p.rok), p.hodina,
+                             p.minuta, p.zemepisna_delka);
 }
 
 }  // namespace zenota

@@ -1,6 +1,8 @@
 #pragma once
 // Local mean sidereal time of one instant.
 
+#include <cstdint>
+
 #include "common/run_parameters.hpp"
 #include "common/sidereal_time.hpp"
 
@@ -26,6 +28,17 @@ namespace zenota {
 // minutes = Int((lst - hours) * 60); seconds = Int(((lst - hours) * 60 -
 // minutes) * 60 + 0.5).
 SiderealTime compute_sidereal_time(const RunParameters& p);
+
+// The two stages of compute_sidereal_time, for callers that step through
+// many instants of one date: the result is identical, bit for bit.
+//
+// Greenwich mean sidereal time at 0h UT of den.mesic.rok, in hours, reduced
+// into [0, 24): gmst0 above.
+Real greenwich_sidereal_time_at_0h(Real den, Real mesic, Real rok);
+// Local mean sidereal time at hodina:minuta UT of the day whose gmst0 is
+// given, at longitude zemepisna_delka (degrees, east positive).
+SiderealTime local_sidereal_time(Real gmst0, std::uint8_t hodina, std::uint8_t minuta,
+                                 Real zemepisna_delka);
 
 // The carry of a rounded 60 seconds into minutes and hours, and of 24 hours
 // to 0; other values are returned unchanged.
