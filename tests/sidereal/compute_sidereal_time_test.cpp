@@ -1,0 +1,149 @@
+// Local mean sidereal time: the help screen's worked example, agreement with
+// ERFA's IAU 1982 Greenwich mean sidereal time, the carry of a rounded 60
+// seconds, and absurd inputs.
+
+#include "sidereal/compute_sidereal_time.hpp"
+
+#include <erfa.h>
+#include <erfam.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <random>
+
+namespace zenota {
+namespace {
+
+RunParameters instant(long double den, long double mesic, long double rok, int hodina, int minuta,
+                      long double zemepisna_delka) {
+  RunParameters p;
+  p.den = Real{den};
+  p.mesic = Real{mesic};
+  p.rok = Real{rok};
+  p.hodina = static_cast<std::uint8_t>(hodina);
+  p.minuta = static_cast<std::uint8_t>(minuta);
+  p.zemepisna_delka = Real{zemepisna_delka};
+  return p;
+}
+
+long double seconds_of_day(const SiderealTime& t) {
+  return t.hours * 3600.0L + t.minutes * 60.0L + t.seconds;
+}
+
+void expect_valid_clock(const SiderealTime& t) {
+  for (const Real field : {t.hours, t.minutes, t.seconds}) EXPECT_EQ(Int(field), field);
+  EXPECT_GE(t.hours, 0);
+  EXPECT_LT(t.hours, 24);
+  EXPECT_GE(t.minutes, 0);
+  EXPECT_LT(t.minutes, 60);
+  EXPECT_GE(t.seconds, 0);
+  EXPECT_LT(t.seconds, 60);
+}
+
+TEST(ComputeSiderealTime, WorkedExampleOfTheHelpScreen) {
+  const struct {
+    int hodina, minuta;
+    long double h, m, s;
+  } cases[] = {{17, 0, 3, 58, 40}, {17, 10, 4, 8, 41}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hodina << ":" << c.minuta);
+    const SiderealTime t = compute_sidereal_time(instant(20, 2, 2001, c.hodina, c.minuta, 13.97L));
+    EXPECT_EQ(t.hours, c.h);
+    EXPECT_EQ(t.minutes, c.m);
+    EXPECT_EQ(t.seconds, c.s);
+  }
+}
+
+// Compares random instants from 1700 to 2300 at longitudes all round the
+// globe with ERFA's IAU 1982 GMST (UT1 = UT) plus the longitude, rounded to
+// the nearest second with the same carry. Instants within `tie_window`
+// seconds of a rounding tie are left out: there the published constants'
+// last digits and the 40-bit stores may tip the rounding.
+void compare_with_erfa(int max_hour, long double tie_window, unsigned seed) {
+  std::mt19937_64 random(seed);
+  std::uniform_int_distribution<int> year(1700, 2299), month(1, 12), day(1, 28), hour(0, max_hour),
+      minute(0, 59);
+  std::uniform_real_distribution<double> longitude(-180, 180);
+  int compared = 0, carried = 0;
+  for (int i = 0; i < 5000; ++i) {
+    const RunParameters p = instant(day(random), month(random), year(random), hour(random),
+                                    minute(random), longitude(random));
+    double mjd0 = 0, mjd = 0;
+    ASSERT_EQ(eraCal2jd(static_cast<int>(p.rok), static_cast<int>(p.mesic), static_cast<int>(p.den),
+                        &mjd0, &mjd),
+              0);
+    const double ut_days = (p.hodina + p.minuta / 60.0) / 24.0;
+    const long double gmst_hours = eraGmst82(mjd0 + mjd, ut_days) * 12.0L / ERFA_DPI;
+    long double lst_seconds = (gmst_hours + p.zemepisna_delka / 15.0L) * 3600.0L;
+    lst_seconds -= 86400.0L * std::floor(lst_seconds / 86400.0L);
+    const long double fraction = lst_seconds - std::floor(lst_seconds);
+    if (std::fabs(fraction - 0.5L) < tie_window) continue;
+    const long double expected = std::fmod(std::floor(lst_seconds + 0.5L), 86400.0L);
+
+    const SiderealTime t = compute_sidereal_time(p);
+    SCOPED_TRACE(testing::Message()
+                 << static_cast<double>(p.den) << "." << static_cast<double>(p.mesic) << "."
+                 << static_cast<double>(p.rok) << " " << int{p.hodina} << ":" << int{p.minuta}
+                 << " at " << p.zemepisna_delka.as_double());
+    expect_valid_clock(t);
+    ASSERT_EQ(seconds_of_day(t), expected);
+    ++compared;
+    if (fraction >= 0.5L && std::fmod(std::floor(lst_seconds), 60.0L) == 59) ++carried;
+  }
+  EXPECT_GT(compared, 4900);
+  EXPECT_GT(carried, 10);  // the carry of a rounded 60 was exercised
+}
+
+TEST(ComputeSiderealTime, AgreesWithErfaGmst82PlusLongitude) {
+  // Within a day of UT the two differ by at most about 6e-5 s.
+  compare_with_erfa(23, 1e-4L, 1982);
+}
+
+TEST(ComputeSiderealTime, AgreesWithErfaForUtHoursBeyondTheDay) {
+  // Hours up to 255 add up to ten days of the ratio 1.0027379093, whose
+  // last digit is rounded off: the difference grows to about 2e-4 s.
+  compare_with_erfa(255, 3e-4L, 255);
+}
+
+TEST(CarryRoundedSeconds, SixtySecondsCarryIntoMinutesAndHours) {
+  const struct {
+    long double h, m, s, expected_h, expected_m, expected_s;
+  } cases[] = {
+      {4, 8, 60, 4, 9, 0},  {4, 59, 60, 5, 0, 0}, {23, 59, 60, 0, 0, 0},
+      {4, 8, 59, 4, 8, 59}, {0, 0, 0, 0, 0, 0},   {23, 59, 59, 23, 59, 59},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<double>(c.h) << ":" << static_cast<double>(c.m)
+                                    << ":" << static_cast<double>(c.s));
+    const SiderealTime t = carry_rounded_seconds({Real{c.h}, Real{c.m}, Real{c.s}});
+    EXPECT_EQ(t.hours, c.expected_h);
+    EXPECT_EQ(t.minutes, c.expected_m);
+    EXPECT_EQ(t.seconds, c.expected_s);
+  }
+}
+
+TEST(ComputeSiderealTime, FarYearsAndLongitudesFinishInRange) {
+  const RunParameters cases[] = {
+      instant(1, 1, 1e6L, 0, 0, 13.97L),  instant(1, 1, 1e12L, 12, 30, 0),
+      instant(1, 1, -1e12L, 255, 255, 0), instant(1e20L, 1, 2000, 0, 0, 0),
+      instant(1, 1, 2000, 0, 0, 1e30L),   instant(1, 1, 2000, 0, 0, -1e30L),
+      instant(20, 0, 0, 17, 0, 13.97L),   instant(0, 0, 0, 0, 0, -179.99L),
+  };
+  for (const RunParameters& p : cases) {
+    SCOPED_TRACE(testing::Message() << p.rok.as_double() << " " << p.zemepisna_delka.as_double());
+    expect_valid_clock(compute_sidereal_time(p));
+  }
+}
+
+TEST(ComputeSiderealTime, AbsurdYearEndsTheRunWithFailure205) {
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        compute_sidereal_time(instant(1, 1, 1e36L, 0, 0, 0));
+      },
+      ::testing::ExitedWithCode(205), "Runtime error 205 at 0004:000[1-4]\\.");
+}
+
+}  // namespace
+}  // namespace zenota
