@@ -12,7 +12,9 @@
 // a Real is constructed from them. The results of the program depend on this
 // order of roundings, so it is part of its behaviour.
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -32,11 +34,47 @@ inline constexpr int kRealSignificandBits = 40;
 inline constexpr long double kRealSmallest = 0x1p-128L;
 inline constexpr long double kRealLargest = 0x1.fffffffffep126L;  // (2 - 2^-39) * 2^126
 
+namespace real_detail {
+
+// Stored values are kept as doubles; the rounding works on a double's bits,
+// whose magnitude part grows monotonically with the value, so adding half of
+// the dropped part rounds halves away from zero and carries into the
+// exponent by itself.
+constexpr int kDroppedBits = 53 - kRealSignificandBits;  // 13
+constexpr std::uint64_t kHalfDropped = std::uint64_t{1} << (kDroppedBits - 1);
+constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedBits) - 1;
+constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t kSmallestBits = std::uint64_t{1023 - 128} << 52;    // 2^-128
+constexpr std::uint64_t kLargestBits = (std::uint64_t{1023 + 126} << 52) |  // (2 - 2^-39) * 2^126
+                                       (((std::uint64_t{1} << 39) - 1) << kDroppedBits);
+
+}  // namespace real_detail
+
 // Rounds x to the stored format: to nearest 40-bit significand, halves away
 // from zero; a rounded magnitude below 2^-128 becomes +0, and -0 becomes +0.
 // Returns nullopt when the rounded magnitude exceeds kRealLargest or x is not
 // finite.
-std::optional<double> round_to_stored(long double x) noexcept;
+// Inline: it runs for every stored quantity, a dozen times per table row.
+inline std::optional<double> round_to_stored(long double x) noexcept {
+  using namespace real_detail;
+  // Going through a double first rounds twice (to 53 bits, nearest even,
+  // then to 40). That differs from rounding once only when the double lands
+  // exactly halfway between two stored values while x does not; then x
+  // itself decides.
+  const double nearest = static_cast<double>(x);
+  std::uint64_t magnitude = std::bit_cast<std::uint64_t>(nearest) & ~kSignBit;
+  const std::uint64_t sign = std::bit_cast<std::uint64_t>(nearest) & kSignBit;
+  const bool halfway = (magnitude & kDroppedMask) == kHalfDropped;
+  if (halfway && static_cast<long double>(nearest) != x &&
+      std::fabs(x) < std::fabs(static_cast<long double>(nearest))) {
+    magnitude &= ~kDroppedMask;  // x lies below the halfway point
+  } else {
+    magnitude = (magnitude + kHalfDropped) & ~kDroppedMask;
+  }
+  if (magnitude < kSmallestBits) return 0.0;          // also -0 and subnormals
+  if (magnitude > kLargestBits) return std::nullopt;  // also inf and NaN
+  return std::bit_cast<double>(sign | magnitude);
+}
 
 class Real {
  public:
@@ -63,6 +101,19 @@ class Real {
 
 // Int: the integer part, truncated toward zero. Applied to an expression it
 // works at extended precision; the result is exact.
-inline long double Int(long double x) noexcept { return std::trunc(x); }
+//
+// Adding and taking away 2^63 rounds a magnitude below 2^63 to a whole
+// number in the x87's default mode (64-bit precision, to nearest), and one
+// step back corrects rounding up. This avoids switching the rounding mode,
+// which costs more than the rest of a table row's arithmetic; every larger
+// long double is whole already.
+inline long double Int(long double x) noexcept {
+  constexpr long double kWholeFrom = 0x1p63L;
+  const long double magnitude = x < 0 ? -x : x;
+  if (!(magnitude < kWholeFrom)) return x;  // whole already, or NaN
+  long double whole = (magnitude + kWholeFrom) - kWholeFrom;
+  if (whole > magnitude) whole -= 1;
+  return x < 0 ? -whole : whole;
+}
 
 }  // namespace zenota

@@ -9,13 +9,35 @@ namespace zenota {
 
 using sidereal::kHoursPerDay;
 
+namespace {
+
+// Below this magnitude the quotient h / 24 is an exact long double integer
+// after flooring, 24 times it is exact, and a floor off by one from the
+// rounded reciprocal is put right by one step.
+constexpr long double kQuotientLimit = 0x1p60L;
+constexpr long double kDaysPerHour = 1.0L / kHoursPerDay;
+
+// h - 24 * floor(h / 24) exactly, in (-24, 24) before the last step of 24,
+// which is the same rounded step the stepwise rule ends with.
+long double remainder_of_day(long double h) {
+  if (std::fabs(h) >= kQuotientLimit) return std::fmod(h, kHoursPerDay);  // exact, sign of h
+  const long double days = h * kDaysPerHour;  // the whole part may be one off
+  const long double whole = Int(days);
+  const long double below = whole > days ? whole - 1 : whole;  // floor
+  long double r = h - kHoursPerDay * below;                    // exact, in (-24, 48)
+  if (r >= kHoursPerDay) r -= kHoursPerDay;                    // exact
+  return r;
+}
+
+}  // namespace
+
 Real reduce_to_day(Real h) {
-  // fmod is exact: the remainder of a stored value by 24 is representable,
-  // and it keeps the sign of h, in (-24, 24).
-  const long double remainder = std::fmod(static_cast<long double>(h), kHoursPerDay);
-  if (remainder >= 0) return Real{remainder, at(sidereal::SiderealStep::reduction)};
-  const Real raised{remainder + kHoursPerDay, at(sidereal::SiderealStep::reduction)};
-  return raised < kHoursPerDay ? raised : Real{};
+  if (h >= 0 && h < kHoursPerDay) return h;
+  const long double remainder = remainder_of_day(h);
+  const Real reduced{remainder < 0 ? remainder + kHoursPerDay : remainder,
+                     at(sidereal::SiderealStep::reduction)};
+  // Just below 24 may round up to it.
+  return reduced < kHoursPerDay ? reduced : Real{};
 }
 
 }  // namespace zenota

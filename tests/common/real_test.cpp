@@ -110,10 +110,24 @@ TEST(Real, OverflowEndsTheRunWithFailure205) {
 
 TEST(Int, TruncatesTowardZero) {
   const std::pair<long double, long double> cases[] = {
-      {2.5L, 2.0L}, {-2.5L, -2.0L}, {0.999L, 0.0L}, {-0.999L, 0.0L}, {7.0L, 7.0L}, {1e30L, 1e30L}};
+      {2.5L, 2.0L},
+      {-2.5L, -2.0L},
+      {0.5L, 0.0L},  // rounds to an even 0 on the way, already whole
+      {1.5L, 1.0L},  // rounds up to 2 on the way, one back
+      {-1.5L, -1.0L},
+      {0.999L, 0.0L},
+      {-0.999L, 0.0L},
+      {7.0L, 7.0L},
+      {0x1p62L + 0.5L, 0x1p62L},
+      {0x1p63L - 0.5L, 0x1p63L - 1},  // the largest fraction below 2^63
+      {-(0x1p63L - 0.5L), -(0x1p63L - 1)},
+      {0x1p63L, 0x1p63L},
+      {1e30L, 1e30L},
+  };
   for (const auto& [x, expected] : cases) {
     SCOPED_TRACE(static_cast<double>(x));
     EXPECT_EQ(Int(x), expected);
+    EXPECT_EQ(Int(x), std::trunc(x));
   }
 }
 
