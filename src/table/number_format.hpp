@@ -9,7 +9,8 @@
 namespace zenota {
 
 // Decimal digits of v, a minus sign before a negative value, right-aligned
-// in `width` characters by spaces on the left; a longer text is not cut.
+// in `width` characters by spaces on the left; a longer text is not cut (a
+// width of 0 or less pads nothing).
 std::string format_integer(std::int32_t v, int width);
 
 // Fixed-point text of v with `decimals` digits after the point (none and no
@@ -18,9 +19,11 @@ std::string format_integer(std::int32_t v, int width);
 // (nearest, ties to even), then rounded at the last decimal kept, halves
 // away from zero; positions beyond the 18th digit are written as 0. A
 // negative value keeps its minus sign even when it rounds to zero. From
-// 10^36 on the text is the 26-character exponent form
-// "sd.dddddddddddddddddE+dddd" (s a space or a minus sign).
-// Locale-independent.
+// 10^36 on (judged on the 18 digits) the text is the 26-character exponent form
+// "sd.dddddddddddddddddE+dddd" (s a space or a minus sign), the 18 digits
+// unrounded further and `decimals` unused. A negative `decimals` counts as 0.
+// Locale-independent. A whole number below 10^18 takes a shortcut with the
+// same text and no allocation while the text fits in the string itself.
 std::string format_real(Real v, int width, int decimals);
 
 }  // namespace zenota

@@ -1,0 +1,216 @@
+#include "table/number_format.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "table/number_format_general.hpp"
+
+namespace zenota {
+namespace {
+
+// A magnitude is first reduced to this many significant decimal digits.
+constexpr int kSignificantDigits = 18;
+// From this decimal exponent on (10^36 and above) the exponent form is used.
+constexpr int kFirstExponentFormExponent = 36;
+// Every whole number below 10^18 has at most 18 digits, so its 18-digit
+// expansion is the number itself and nothing is ever rounded: its text is
+// its digits, and a point and zeros for the decimals. 10^18 is exact in a
+// double.
+constexpr double kWholeShortcutLimit = 1e18;
+
+// The magnitude's leading significant digits ('0' to '9'): the first stands
+// at the decimal position `exponent` (10^exponent), each next one a position
+// lower; every position outside the first `count` digits holds a 0.
+struct DecimalDigits {
+  std::array<char, kSignificantDigits> digit{};
+  int count = 0;     // [0, 18]
+  int exponent = 0;  // [-39, 38] for a stored value
+};
+
+// A positive magnitude, or 0, to 18 significant digits, rounded to nearest
+// with ties to even on its exact binary value. to_chars with a precision
+// converts the double exactly and rounds once, and it does not depend on the
+// locale.
+DecimalDigits expand_to_significant_digits(double magnitude) {
+  DecimalDigits d;
+  if (magnitude == 0) return d;
+  // "d.ddddddddddddddddde+dd": one digit, a point, 17 digits, the exponent.
+  std::array<char, 32> text{};
+  const std::to_chars_result end =
+      std::to_chars(text.data(), text.data() + text.size(), magnitude,
+                    std::chars_format::scientific, kSignificantDigits - 1);
+  d.digit[0] = text[0];
+  std::copy_n(text.data() + 2, kSignificantDigits - 1, d.digit.data() + 1);
+  d.count = kSignificantDigits;
+  const char* exponent_text = text.data() + kSignificantDigits + 2;  // after the 'e'
+  if (*exponent_text == '+') ++exponent_text;
+  std::from_chars(exponent_text, end.ptr, d.exponent);
+  return d;
+}
+
+// Rounds d at the decimal position -decimals, halves away from zero: the
+// first dropped digit decides, a carry runs through nines, and a carry out of
+// the leading digit adds one. No digit lies beyond the 18th.
+void round_at_decimal(DecimalDigits& d, int decimals) {
+  const int kept = d.exponent + decimals + 1;  // digits at positions >= -decimals
+  if (kept >= d.count) return;
+  if (kept < 0) {  // the first dropped position lies above the leading digit
+    d.count = 0;
+    return;
+  }
+  const bool up = d.digit[kept] >= '5';
+  d.count = kept;
+  if (!up) return;
+  int i = kept - 1;
+  while (i >= 0 && d.digit[i] == '9') --i;
+  if (i >= 0) {
+    ++d.digit[i];
+    d.count = i + 1;  // the nines after it became zeros
+  } else {            // all nines, or nothing kept: one unit a position higher
+    d.digit[0] = '1';
+    d.count = 1;
+    ++d.exponent;
+  }
+}
+
+// A text of `length` characters right-aligned in `width`: the result, filled
+// with spaces, and where the text begins in it.
+std::string padded(std::size_t length, int width, char*& start) {
+  const std::size_t size = std::max(length, static_cast<std::size_t>(std::max(width, 0)));
+  std::string out(size, ' ');
+  start = out.data() + (size - length);
+  return out;
+}
+
+// " d.dddddddddddddddddE+dddd" (or with '-'): 26 characters, the 18 digits
+// as they are.
+std::string exponent_form(const DecimalDigits& d, bool negative, int width) {
+  constexpr std::size_t kLength = 26;
+  char* p = nullptr;
+  std::string out = padded(kLength, width, p);
+  *p++ = negative ? '-' : ' ';
+  *p++ = d.digit[0];
+  *p++ = '.';
+  p = std::copy_n(d.digit.data() + 1, kSignificantDigits - 1, p);
+  *p++ = 'E';
+  *p++ = '+';
+  for (int unit = 1000; unit > 0; unit /= 10)
+    *p++ = static_cast<char>('0' + d.exponent / unit % 10);
+  return out;
+}
+
+// Fixed-point text of the rounded digits.
+std::string fixed_form(const DecimalDigits& d, bool negative, int width, int decimals) {
+  const int top = std::max(d.exponent, 0);  // highest integer position written
+  const std::size_t length = (negative ? 1U : 0U) + static_cast<std::size_t>(top) + 1U +
+                             (decimals > 0 ? 1U + static_cast<std::size_t>(decimals) : 0U);
+  char* p = nullptr;
+  std::string out = padded(length, width, p);
+  const auto digit_at = [&d](int position) {
+    const int index = d.exponent - position;
+    return index >= 0 && index < d.count ? d.digit[index] : '0';
+  };
+  if (negative) *p++ = '-';
+  for (int position = top; position >= 0; --position) *p++ = digit_at(position);
+  if (decimals > 0) {
+    *p++ = '.';
+    for (int position = -1; position >= -decimals; --position) *p++ = digit_at(position);
+  }
+  return out;
+}
+
+// The number of decimal digits of n, [1, 20].
+int decimal_digits(std::uint64_t n) {
+  int digits = 1;
+  for (std::uint64_t power = 10; digits < 20 && n >= power; power *= 10) ++digits;
+  return digits;
+}
+
+// Writes the digits of n so that they end just before `end`; returns where
+// they begin.
+char* write_digits_backward(std::uint64_t n, char* end) {
+  do {
+    *--end = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  return end;
+}
+
+// Every table field is a whole number with a short text, and there the
+// copies dominate: a string built through a library copy of varying length
+// costs more than the digits. A text of up to 15 characters (the small-string
+// capacity of the usual library, so it is not allocated either) is written
+// straight into a string of 15 spaces, which is then shortened. Each of these
+// functions returns one named string so that it is built in place.
+constexpr int kShortText = 15;
+
+std::string short_whole_text(std::uint64_t magnitude, bool negative, int length) {
+  std::string out(kShortText, ' ');
+  char* const begin = write_digits_backward(magnitude, out.data() + length);
+  if (negative) begin[-1] = '-';
+  out.resize(static_cast<std::size_t>(length));
+  return out;
+}
+
+std::string whole_text(std::uint64_t magnitude, bool negative, int width, int decimals) {
+  const int sign_and_digits = (negative ? 1 : 0) + decimal_digits(magnitude);
+  const std::size_t length = static_cast<std::size_t>(sign_and_digits) +
+                             (decimals > 0 ? 1U + static_cast<std::size_t>(decimals) : 0U);
+  char* p = nullptr;
+  std::string out = padded(length, width, p);
+  char* const begin = write_digits_backward(magnitude, p + sign_and_digits);
+  if (negative) begin[-1] = '-';
+  if (decimals > 0) {
+    p += sign_and_digits;
+    *p++ = '.';
+    std::fill_n(p, decimals, '0');
+  }
+  return out;
+}
+
+// Digits of a whole number, a minus sign before a negative one, then a point
+// and `decimals` zeros when decimals > 0.
+std::string format_whole(std::int64_t v, int width, int decimals) {
+  const bool negative = v < 0;
+  // In unsigned arithmetic, so that the most negative value has one.
+  const std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  const int length = std::max(width, (negative ? 1 : 0) + decimal_digits(magnitude));
+  if (decimals <= 0 && length <= kShortText) return short_whole_text(magnitude, negative, length);
+  return whole_text(magnitude, negative, width, decimals);
+}
+
+}  // namespace
+
+std::string format_integer(std::int32_t v, int width) { return format_whole(v, width, 0); }
+
+std::string format_real(Real v, int width, int decimals) {
+  const double x = v.as_double();
+  if (std::fabs(x) < kWholeShortcutLimit) {
+    const auto whole = static_cast<std::int64_t>(x);  // exact below 10^18 < 2^63
+    if (static_cast<double>(whole) == x) return format_whole(whole, width, std::max(decimals, 0));
+  }
+  return detail::format_real_general(v, width, decimals);
+}
+
+namespace detail {
+
+std::string format_real_general(Real v, int width, int decimals) {
+  decimals = std::max(decimals, 0);
+  const double x = v.as_double();
+  const bool negative = x < 0;
+  // The exponent form is chosen on the exponent after the 18-digit rounding,
+  // which could carry a value just below 10^36 up to it. (No stored value
+  // lies that close: the nearest below is 9.99999999999966543e35.)
+  DecimalDigits d = expand_to_significant_digits(std::fabs(x));
+  if (d.exponent >= kFirstExponentFormExponent) return exponent_form(d, negative, width);
+  round_at_decimal(d, decimals);
+  return fixed_form(d, negative, width, decimals);
+}
+
+}  // namespace detail
+}  // namespace zenota
