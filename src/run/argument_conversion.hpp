@@ -9,20 +9,24 @@
 
 namespace zenota {
 
-// Real argument. Grammar: blanks*, [+-], digits [. digits] (either run may be
-// empty, not both), optionally [Ee] exponent, where the exponent is read as
-// an integer argument and must lie in -4998..4998; nothing may follow.
-// The decimal value is correctly rounded to long double (64-bit
-// significand). A value beyond long double converts to 0 (invalid), one too
-// small for it is valid and gives 0.
+// Real argument. Grammar: blanks* (space, tab), [+-], digits [. digits]
+// (either run of digits may be empty, not both), optionally [Ee] and an
+// exponent written as an integer argument without blanks, whose value must
+// lie in -4998..4998; nothing may follow.
+// Returns the decimal value correctly rounded to long double (64-bit
+// significand, ties to even). A value that rounds beyond the largest long
+// double is treated as malformed and gives 0; one below the smallest normal
+// long double is valid and gives 0.
 // Storing the result as a Real is what fails (205) for a valid value beyond
 // the stored range.
 long double convert_real_argument(std::string_view text);
 
-// Integer argument. Grammar: blanks*, [+-], then decimal digits or "$" and
-// hexadecimal digits (either case); nothing may follow. A decimal value must
-// fit in a signed 32-bit integer, a hexadecimal magnitude in 32 bits;
-// otherwise the result is 0.
+// Integer argument. Grammar: blanks* (space, tab), [+-], then decimal digits
+// or "$" and hexadecimal digits (either case); nothing may follow. A decimal
+// value must fit in a signed 32-bit integer (-2^31..2^31-1); a hexadecimal
+// magnitude must fit in 32 bits and the sign then applies to it, so "$FFFFFFFF"
+// is 4294967295 and "-$1" is -1. Otherwise the result is 0. The range of the
+// field that receives the value is checked by the caller.
 std::int64_t convert_integer_argument(std::string_view text);
 
 }  // namespace zenota

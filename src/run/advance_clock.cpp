@@ -1,0 +1,40 @@
+#include "run/advance_clock.hpp"
+
+#include <cstdint>
+
+namespace zenota {
+namespace {
+
+constexpr int kStepMinutes = 10;
+constexpr int kMinutesPerHour = 60;
+constexpr int kHoursPerDay = 24;
+constexpr int kLargestClockField = 255;  // minuta and hodina are unsigned 8-bit
+
+enum class ClockField : std::uint16_t { minuta = 1, hodina = 2, den = 3 };
+
+constexpr FailureLocation at(ClockField field) {
+  return {FailureArea::clock_step, static_cast<std::uint16_t>(field)};
+}
+
+}  // namespace
+
+void advance_clock(RunParameters& p) {
+  // Sums are formed in int and range-tested before they go back into the
+  // 8-bit fields.
+  int minuta = p.minuta + kStepMinutes;  // [10, 265]
+  if (minuta > kLargestClockField) report_run_failure(kFailureRange, at(ClockField::minuta));
+  int hodina = p.hodina;
+  while (minuta >= kMinutesPerHour) {
+    ++hodina;
+    if (hodina > kLargestClockField) report_run_failure(kFailureRange, at(ClockField::hodina));
+    minuta -= kMinutesPerHour;
+  }
+  while (hodina >= kHoursPerDay) {
+    hodina -= kHoursPerDay;
+    p.den = Real{p.den + 1.0L, at(ClockField::den)};
+  }
+  p.minuta = static_cast<std::uint8_t>(minuta);  // [0, 59]
+  p.hodina = static_cast<std::uint8_t>(hodina);  // [0, 23]
+}
+
+}  // namespace zenota

@@ -1,0 +1,196 @@
+#include "run/argument_conversion.hpp"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace zenota {
+namespace {
+
+struct RealCase {
+  std::string text;
+  long double expected;
+};
+
+void expect_real_conversions(const std::vector<RealCase>& cases) {
+  for (const RealCase& c : cases) {
+    SCOPED_TRACE("argument \"" + c.text.substr(0, 80) + "\" (" + std::to_string(c.text.size()) +
+                 " characters)");
+    EXPECT_EQ(convert_real_argument(c.text), c.expected);
+  }
+}
+
+// Expected values are long double literals, converted by the compiler, not
+// by the C library the program uses.
+TEST(ConvertRealArgument, AcceptsTheWrittenForms) {
+  expect_real_conversions({
+      {"0", 0.0L},         {"20", 20.0L},
+      {"-7", -7.0L},       {"+2", 2.0L},
+      {"1.5", 1.5L},       {"1.", 1.0L},
+      {".5", 0.5L},        {"-.5", -0.5L},
+      {"+.25", 0.25L},     {"007.50", 7.5L},
+      {" 1.5", 1.5L},      {"\t2", 2.0L},
+      {" \t 3", 3.0L},     {"13.9666666", 13.9666666L},
+      {"2.5e-1", 0.25L},   {"-1.5E+3", -1500.0L},
+      {"1E$10", 1e16L},    {"1e$a", 1e10L},
+      {"1e-$A", 1e-10L},   {"1e+$0", 1.0L},
+      {"2e38", 2e38L},     {"0e4998", 0.0L},
+      {"1e4932", 1e4932L}, {"0.0001e4936", 1e4932L},
+  });
+}
+
+TEST(ConvertRealArgument, MalformedTextGivesZero) {
+  // Most of these give a nonzero value, an infinity or a NaN to a parser
+  // that stops at the first bad character or that is the C library's own.
+  expect_real_conversions({
+      {"", 0.0L},       {" ", 0.0L},           {"+", 0.0L},
+      {"-", 0.0L},      {".", 0.0L},           {"-.", 0.0L},
+      {"+.", 0.0L},     {"e5", 0.0L},          {".e5", 0.0L},
+      {"1e", 0.0L},     {"1e+", 0.0L},         {"1e-", 0.0L},
+      {"1e$", 0.0L},    {"1e 5", 0.0L},        {"1 e5", 0.0L},
+      {"1e5.0", 0.0L},  {"1e1.5", 0.0L},       {"1E5e5", 0.0L},
+      {"1e++5", 0.0L},  {"- 1", 0.0L},         {"0x10", 0.0L},
+      {"0X1P3", 0.0L},  {"$10", 0.0L},         {"inf", 0.0L},
+      {"-inf", 0.0L},   {"infinity", 0.0L},    {"nan", 0.0L},
+      {"1,5", 0.0L},    {"1.5 ", 0.0L},        {"1.5\t", 0.0L},
+      {"1..5", 0.0L},   {"1.5.", 0.0L},        {"12a", 0.0L},
+      {"1d5", 0.0L},    {"1e4999", 0.0L},      {"1e-4999", 0.0L},
+      {"1e5000", 0.0L}, {"1e$FFFFFFFF", 0.0L}, {"1e99999999999", 0.0L},
+  });
+}
+
+TEST(ConvertRealArgument, ExponentLimitAppliesToTheWrittenExponent) {
+  // 4990 zeros move the value well inside long double's range, so only the
+  // limit on the exponent as written decides.
+  const std::string zeros(4990, '0');
+  expect_real_conversions({
+      {"0." + zeros + "1e4998", 1e7L},
+      {"0." + zeros + "1e4999", 0.0L},
+      {"1" + zeros + "e-4998", 1e-8L},
+      {"1" + zeros + "e-4999", 0.0L},
+  });
+}
+
+TEST(ConvertRealArgument, RangeOfLongDouble) {
+  // The largest long double is (2 - 2^-63) * 2^16383; magnitudes from
+  // (2 - 2^-64) * 2^16383 = 1.18973149535723176505351158982948866796625...e4932
+  // (worked out exactly with integer arithmetic) round beyond it.
+  constexpr long double kLargest = std::numeric_limits<long double>::max();
+  expect_real_conversions({
+      {"1.18973149535723176502e4932", kLargest},
+      {"1.189731495357231765053511589829488667966e4932", kLargest},
+      {"1.189731495357231765053511589829488667967e4932", 0.0L},
+      {"-1.189731495357231765053511589829488667967e4932", 0.0L},
+      {".1189731495357231765053511589829488667967e4933", 0.0L},
+      {"1e4933", 0.0L},
+      {"1e4998", 0.0L},
+      {"1" + std::string(4933, '0'), 0.0L},
+      // Below the smallest normal long double (about 3.36e-4932): valid, 0.
+      {"3.36210314311209350626e-4932", std::numeric_limits<long double>::min()},
+      {"1e-4940", 0.0L},
+      {"-1e-4998", 0.0L},
+  });
+}
+
+TEST(ConvertRealArgument, RoundsCorrectlyToNearestEven) {
+  // 1 + 2^-64 lies halfway between 1 and 1 + 2^-63, and 1 + 3 * 2^-64
+  // halfway between 1 + 2^-63 and 1 + 2^-62; both decimals are exact
+  // expansions of those binary fractions. A tie goes to the even neighbour,
+  // any digit beyond it decides, however far out it is.
+  const std::string tie_low = "1.0000000000000000000542101086242752217003726400434970855712890625";
+  const std::string tie_high = "1.0000000000000000001626303258728256651011179201304912567138671875";
+  const std::string tie_low_digits = tie_low.substr(0, 1) + tie_low.substr(2);
+  constexpr long double kOne = 0x1p0L;
+  constexpr long double kOneUlp = 0x1.0000000000000002p0L;   // 1 + 2^-63
+  constexpr long double kTwoUlps = 0x1.0000000000000004p0L;  // 1 + 2^-62
+  const std::string far_zeros(20000, '0');
+  expect_real_conversions({
+      {tie_low, kOne},
+      {tie_low + "1", kOneUlp},
+      {tie_high, kTwoUlps},
+      {tie_high.substr(0, tie_high.size() - 1) + "4999999999", kOneUlp},
+      {tie_low + far_zeros, kOne},
+      {tie_low + far_zeros + "1", kOneUlp},
+      {std::string(10000, '0') + tie_low + "1", kOneUlp},
+      {"0." + std::string(4000, '0') + tie_low_digits + "1e4001", kOneUlp},
+      {"-" + tie_low + "1", -kOneUlp},
+  });
+}
+
+TEST(ConvertRealArgument, IgnoresTheProcessLocale) {
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  bool found = false;
+  for (const char* name : {"cs_CZ.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "cs_CZ", "de_DE"}) {
+    if (std::setlocale(LC_ALL, name) != nullptr && *std::localeconv()->decimal_point == ',') {
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    std::setlocale(LC_ALL, saved.c_str());
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  }
+  const long double point = convert_real_argument("13.97");
+  const long double comma = convert_real_argument("13,97");
+  std::setlocale(LC_ALL, saved.c_str());
+  EXPECT_EQ(point, 13.97L);
+  EXPECT_EQ(comma, 0.0L);
+}
+
+TEST(ConvertIntegerArgument, GrammarAndLimits) {
+  struct Case {
+    std::string text;
+    std::int64_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"0", 0},
+      {"17", 17},
+      {"+7", 7},
+      {"-1", -1},
+      {" 7", 7},
+      {"\t 7", 7},
+      {"$A", 10},
+      {"$a", 10},
+      {"$ff", 255},
+      {"$FF", 255},
+      {"$100", 256},
+      {"+$1F", 31},
+      {"-$10", -16},
+      {"2147483647", 2147483647},
+      {"2147483648", 0},
+      {"-2147483648", -2147483648LL},
+      {"-2147483649", 0},
+      {"0000000000002147483647", 2147483647},
+      {"99999999999999999999999999", 0},
+      {"$FFFFFFFF", 4294967295LL},
+      {"-$FFFFFFFF", -4294967295LL},
+      {"$100000000", 0},
+      {"$00000000000FF", 255},
+      {"", 0},
+      {" ", 0},
+      {"+", 0},
+      {"-", 0},
+      {"$", 0},
+      {"-$", 0},
+      {"$-1", 0},
+      {"++1", 0},
+      {"- 1", 0},
+      {"$G", 0},
+      {"1.0", 0},
+      {"12a", 0},
+      {"7 ", 0},
+      {"1e2", 0},
+      {"0x10", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("argument \"" + c.text + "\"");
+    EXPECT_EQ(convert_integer_argument(c.text), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace zenota
