@@ -12,6 +12,11 @@ namespace zenota {
 // True when the first argument is exactly "?" or begins with "/".
 bool help_requested(std::span<const std::string_view> args);
 
+// Writes kHelpLines to the console (standard output), each followed by
+// CR LF. The writes do not fail; an interrupt meanwhile first writes "^C"
+// and CR LF.
+void print_help();
+
 // The usage screen, line by line, without line ends.
 inline constexpr std::array<std::string_view, 6> kHelpLines = {
     kTitleLine,

@@ -1,0 +1,23 @@
+#pragma once
+// The program's one run.
+
+#include <span>
+#include <string_view>
+
+#include "run/clock_reading.hpp"
+
+namespace zenota {
+
+// Runs the program on its arguments (those after the program name) and
+// returns the exit status, 0; every failure ends the process instead.
+// With the help switch first: the usage screen, nothing else. Otherwise:
+// the run record from the arguments, the clock and built-in values (a
+// failure here writes only its message: the console is not cleared and no
+// file is created or changed); the console cleared; zenota.txt created and
+// headed; cyklu rows, each the sidereal time of the record's instant,
+// followed by the ten-minute clock step (after the last row too); the file
+// closed.
+// `clock` is read at most once, and only when a default needs it.
+int run_zenota(std::span<const std::string_view> args, const ClockSource& clock);
+
+}  // namespace zenota

@@ -1,0 +1,67 @@
+// The interrupt handler: status 255, and "^C" first only while the help
+// screen is being written. Each case runs in a child process, whose standard
+// output is made its standard error so that the death test can read it, and
+// which starts with SIGINT at its default action as from an interactive shell
+// (a test runner started in the background may have it ignored).
+
+#include "run/interrupt.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace zenota {
+namespace {
+
+using ::testing::ExitedWithCode;
+
+TEST(InterruptHandler, EndsTheProcessWith255WritingNothing) {
+  EXPECT_EXIT(
+      {
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+        ::signal(SIGINT, SIG_DFL);
+        install_interrupt_handler();
+        ::raise(SIGINT);
+        std::_Exit(0);
+      },
+      ExitedWithCode(255), "^$");
+}
+
+TEST(InterruptHandler, EchoesCaretCOnlyWhileAnEchoExists) {
+  EXPECT_EXIT(
+      {
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+        ::signal(SIGINT, SIG_DFL);
+        install_interrupt_handler();
+        const InterruptEcho echo;
+        ::raise(SIGINT);
+        std::_Exit(0);
+      },
+      ExitedWithCode(255), "^\\^C\r\n$");
+  EXPECT_EXIT(
+      {
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+        ::signal(SIGINT, SIG_DFL);
+        install_interrupt_handler();
+        { const InterruptEcho echo; }
+        ::raise(SIGINT);
+        std::_Exit(0);
+      },
+      ExitedWithCode(255), "^$");
+}
+
+TEST(InterruptHandler, IgnoredAtStartStaysIgnored) {
+  EXPECT_EXIT(
+      {
+        ::signal(SIGINT, SIG_IGN);
+        install_interrupt_handler();
+        ::raise(SIGINT);
+        std::_Exit(7);
+      },
+      ExitedWithCode(7), "");
+}
+
+}  // namespace
+}  // namespace zenota

@@ -1,0 +1,97 @@
+// The run with a clock of the test's choosing.
+
+#include "run/run.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/table_layout.hpp"
+
+namespace zenota {
+namespace {
+
+namespace fs = std::filesystem;
+using table_layout::kFileName;
+
+class RunZenotaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "zenota-run-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+
+  // Runs, and takes the table it wrote away.
+  static std::optional<std::string> run_and_take_table(const std::vector<std::string_view>& args,
+                                                       const ClockSource& clock) {
+    EXPECT_EQ(run_zenota(args, clock), 0);
+    if (!fs::exists(kFileName)) return std::nullopt;
+    std::string text;
+    {
+      std::ifstream in(kFileName, std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    fs::remove(kFileName);
+    return text;
+  }
+
+ private:
+  fs::path previous_;
+  fs::path dir_;
+};
+
+ClockReading must_not_be_read() {
+  ADD_FAILURE() << "the clock was read";
+  return {};
+}
+
+// The clock given to the run is the one that fills the date and the hour:
+// the table equals the one of the same values given as arguments.
+TEST_F(RunZenotaTest, GivenClockFillsDateAndHour) {
+  const struct {
+    ClockReading reading;
+    std::vector<std::string_view> written_out;
+  } cases[] = {
+      {{.day = 31, .month = 12, .year = 1999, .hour = 23}, {"31", "12", "1999", "23"}},
+      {{.day = 29, .month = 2, .year = 2024, .hour = 0}, {"29", "2", "2024", "0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.reading.day << "." << c.reading.month << "."
+                                      << c.reading.year << " " << c.reading.hour << " h");
+    int reads = 0;
+    const std::optional<std::string> from_clock = run_and_take_table({}, [&] {
+      ++reads;
+      return c.reading;
+    });
+    EXPECT_EQ(reads, 1);
+    const std::optional<std::string> written_out =
+        run_and_take_table(c.written_out, must_not_be_read);
+    ASSERT_TRUE(from_clock.has_value());
+    EXPECT_EQ(from_clock, written_out);
+  }
+}
+
+TEST_F(RunZenotaTest, HelpReadsNoClockAndWritesNoFile) {
+  testing::internal::CaptureStdout();
+  const std::optional<std::string> table = run_and_take_table({"?"}, must_not_be_read);
+  const std::string screen = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(table.has_value());
+  EXPECT_TRUE(screen.starts_with("Vypocet mistniho hvezdneho casu, ")) << screen;
+}
+
+}  // namespace
+}  // namespace zenota
