@@ -1,0 +1,204 @@
+// Failures of the built program: the message on standard output, the exit
+// status, and what is left of zenota.txt.
+//
+// Expected table prefixes come from the golden file of the worked example,
+// derived from the published formulas by derive_golden.py (see
+// table_run_test.cpp); runs with its date and longitude share its header.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "program_process.hpp"
+#include "scratch_directory.hpp"
+#include "table/table_layout.hpp"
+#include "table_text.hpp"
+
+namespace zenota::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using table_layout::kBlockSize;
+using table_layout::kFileName;
+
+void expect_failure(const ProgramResult& result, const std::string& message, int status) {
+  EXPECT_EQ(result.setup_error, "");
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_status, status);
+  EXPECT_EQ(result.output, message) << "the message and nothing else";
+}
+
+// A failure while the arguments are read writes its message only: no file
+// is created, and an existing one is left as it was.
+TEST(ArgumentFailure, MessageOnlyAndNoFileTouched) {
+  const struct {
+    const char* args;
+    const char* message;
+    int status;
+  } cases[] = {
+      {"20 2 2001 300", "Runtime error 201 at 0002:0004.\r\n", 201},
+      {"20 2 2001 -1", "Runtime error 201 at 0002:0004.\r\n", 201},
+      {"20 2 2001 17 256", "Runtime error 201 at 0002:0005.\r\n", 201},
+      {"20 2 2001 17 0 13.97 65536", "Runtime error 201 at 0002:0007.\r\n", 201},
+      {"20 2 2001 17 0 1e39", "Runtime error 205 at 0002:0006.\r\n", 205},
+      {"20 2 1e39", "Runtime error 205 at 0002:0003.\r\n", 205},
+  };
+  const std::string previous = "an earlier table\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    {
+      const TableRun run = run_in_fresh_directory(words(c.args));
+      expect_failure(run.process, c.message, c.status);
+      EXPECT_FALSE(run.table.has_value()) << "no file is created";
+    }
+    {
+      const ScratchDirectory dir;
+      write_file(dir / kFileName, previous);
+      expect_failure(run_program(words(c.args), {dir.path()}), c.message, c.status);
+      EXPECT_EQ(read_file(dir / kFileName), previous) << "an existing file stays as it was";
+    }
+  }
+}
+
+// A failure during the rows leaves only the 128-byte blocks written before:
+// a prefix of the table that whole blocks make up, and what was still
+// buffered is lost.
+TEST(RowFailure, FileKeepsOnlyWholeBlocks) {
+  const std::string golden = worked_example_golden();
+  const struct {
+    const char* args;
+    const char* message;
+    int status;
+    std::string table_start;  // what the complete table would begin with
+  } cases[] = {
+      // The first clock step: minuta + 10 above 255. Date and longitude
+      // are those of the golden file, so is the header.
+      {"20 2 2001 17 246 13.97", "Runtime error 201 at 0003:0001.\r\n", 201,
+       first_lines(golden, 4)},
+      // 110 + 10 minutes carry two hours; the second takes hodina to 256.
+      {"20 2 2001 254 110 13.97", "Runtime error 201 at 0003:0002.\r\n", 201,
+       first_lines(golden, 4)},
+      // 100 * rok in the sign term of the Julian date is beyond Real: the
+      // date stage fails at the first row, after the header (whose year
+      // takes the exponent form).
+      {"20 2 1e37 17 0 13.97", "Runtime error 205 at 0004:0001.\r\n", 205,
+       first_lines(golden, 1) + "Datum: 20.2. "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const TableRun run = run_in_fresh_directory(words(c.args));
+    expect_failure(run.process, c.message, c.status);
+    ASSERT_TRUE(run.table.has_value());
+    const std::string& table = *run.table;
+    EXPECT_GT(table.size(), 0U) << "the header fills the first block";
+    EXPECT_EQ(table.size() % kBlockSize, 0U) << "size " << table.size();
+    const std::size_t compared = std::min(table.size(), c.table_start.size());
+    EXPECT_EQ(table.substr(0, compared), c.table_start.substr(0, compared));
+  }
+}
+
+// The date stage is computed only for a row: with no rows even a year that
+// no Julian date can hold leaves a complete table.
+TEST(RowFailure, NoRowsNoComputation) {
+  const TableRun run = run_in_fresh_directory(words("20 2 1e37 17 0 13.97 0"));
+  EXPECT_EQ(run.process.exit_status, 0);
+  ASSERT_TRUE(run.table.has_value());
+  EXPECT_EQ(lines_of(*run.table).size(), 4U);
+}
+
+// Creating zenota.txt fails with the system's reason, mapped onto the
+// program's numbers.
+TEST(TableFileFailure, CreationFails) {
+  const struct {
+    const char* what;
+    bool table_file_is_directory;
+    bool remove_directory;
+    const char* message;
+    int status;
+  } cases[] = {
+      {"zenota.txt is a directory (EISDIR)", true, false, "Runtime error 005 at 0005:0000.\r\n", 5},
+      {"the current directory was removed (ENOENT)", false, true,
+       "Runtime error 003 at 0005:0000.\r\n", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScratchDirectory scratch;
+    const fs::path dir = scratch / "run";
+    fs::create_directory(dir);
+    if (c.table_file_is_directory) fs::create_directory(dir / kFileName);
+    const ProgramResult result =
+        run_program(words("20 2 2001 17 00 13.97 145"),
+                    RunOptions{.directory = dir, .remove_directory = c.remove_directory});
+    expect_failure(result, c.message, c.status);
+    if (c.table_file_is_directory) {
+      EXPECT_TRUE(fs::is_empty(dir / kFileName));
+    }
+  }
+}
+
+TEST(TableFileFailure, DirectoryWithoutWriteAccess) {
+  const ScratchDirectory scratch;
+  const fs::path locked = scratch / "locked";
+  fs::create_directory(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  // Root may write anywhere; the program then runs as nobody.
+  const bool as_root = ::geteuid() == 0;
+  const ProgramResult result = run_program(words("20 2 2001 17 00 13.97 145"),
+                                           RunOptions{.directory = locked, .as_nobody = as_root});
+  if (as_root && !result.setup_error.empty()) {
+    GTEST_SKIP() << "running as root and cannot run the program as nobody (" << result.setup_error
+                 << ")";
+  }
+  expect_failure(result, "Runtime error 005 at 0005:0000.\r\n", 5);
+  EXPECT_FALSE(fs::exists(locked / kFileName));
+}
+
+// A write that the file does not take in full is 101, located at the block
+// that failed; the file keeps what was taken. RLIMIT_FSIZE makes a write
+// beyond the limit come out short and the rest fail with EFBIG, which also
+// shows that a short write is continued with its rest.
+TEST(TableFileFailure, WriteNotTakenInFull) {
+  const std::string golden = worked_example_golden();
+  const std::size_t header = first_lines(golden, 4).size();
+  ASSERT_GT(header, kBlockSize + 2) << "the cases below need a header of over one block";
+  const struct {
+    const char* args;
+    rlim_t limit;
+    const char* message;
+  } cases[] = {
+      // Block 2 is taken in part: 72 of its 128 bytes.
+      {"20 2 2001 17 00 13.97 145", 200, "Runtime error 101 at 0006:0002.\r\n"},
+      // Block 2 is taken whole; block 3 not at all.
+      {"20 2 2001 17 00 13.97 145", 256, "Runtime error 101 at 0006:0003.\r\n"},
+      // Block 2 is the header's rest, written at close, and taken in part.
+      {"20 2 2001 17 00 13.97 0", kBlockSize + 2, "Runtime error 101 at 0006:0002.\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.args << ", file size limit " << c.limit);
+    const ScratchDirectory dir;
+    const ProgramResult result =
+        run_program(words(c.args), RunOptions{.directory = dir.path(), .file_size_limit = c.limit});
+    expect_failure(result, c.message, 101);
+    EXPECT_EQ(read_file(dir / kFileName), golden.substr(0, c.limit));
+  }
+}
+
+TEST(TableFileFailure, DiskFull) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  const ScratchDirectory dir;
+  fs::create_symlink("/dev/full", dir / kFileName);
+  // The header is longer than a block: its fourth line fills block 1, whose
+  // write fails with ENOSPC.
+  expect_failure(run_program(words("20 2 2001 17 00 13.97 0"), {dir.path()}),
+                 "Runtime error 101 at 0006:0001.\r\n", 101);
+}
+
+}  // namespace
+}  // namespace zenota::e2e

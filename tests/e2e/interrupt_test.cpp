@@ -1,0 +1,109 @@
+// Ctrl-C (SIGINT) of the built program: status 255 and no failure message;
+// in the middle of a table the file keeps only the blocks written before,
+// during the help screen "^C" and a line end are written first.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <array>
+#include <fstream>
+#include <string>
+
+#include "program_process.hpp"
+#include "scratch_directory.hpp"
+#include "table/table_layout.hpp"
+#include "table_text.hpp"
+
+namespace zenota::e2e {
+namespace {
+
+using table_layout::kBlockSize;
+using table_layout::kFileName;
+
+constexpr int kWaitMilliseconds = 30000;
+
+// Reads from a non-blocking descriptor until at least `wanted` bytes have
+// come in total or the writer has closed it. False on a timeout.
+bool read_from(int fd, std::string& out, std::size_t wanted) {
+  std::array<char, 4096> buffer;
+  while (out.size() < wanted) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, kWaitMilliseconds) <= 0) return false;
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n == 0) return true;  // the writer closed it
+    if (n > 0) out.append(buffer.data(), static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// zenota.txt is a FIFO here: the program's writes wait for the test to read
+// them, so the interrupt comes while the table is half written. The whole
+// table (over a megabyte) cannot fit in the FIFO, so the program cannot have
+// finished when it arrives.
+TEST(Interrupt, MidTableEndsWith255AndWholeBlocks) {
+  const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
+  const TableRun complete = run_in_fresh_directory(args);
+  ASSERT_TRUE(complete.table.has_value());
+
+  const ScratchDirectory dir;
+  ASSERT_EQ(::mkfifo((dir / kFileName).c_str(), 0600), 0);
+  ProgramProcess program(args, {dir.path()});
+  const int fifo = ::open((dir / kFileName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fifo, 0);
+  std::string received;
+  ASSERT_TRUE(read_from(fifo, received, kBlockSize)) << "no table text came";
+  ASSERT_EQ(::kill(program.pid(), SIGINT), 0);
+  const bool closed = read_from(fifo, received, std::string::npos);
+  ::close(fifo);
+  const ProgramResult result = program.finish();
+
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(result.setup_error, "");
+  EXPECT_EQ(result.signal, 0) << "ended by the signal instead of its handler";
+  EXPECT_EQ(result.exit_status, 255);
+  EXPECT_EQ(result.output, "") << "no failure message";
+  EXPECT_LT(received.size(), complete.table->size());
+  EXPECT_EQ(received.size() % kBlockSize, 0U) << "size " << received.size();
+  EXPECT_EQ(received, complete.table->substr(0, received.size()));
+}
+
+// Waits until the process sleeps in write(2) on its standard output, as
+// /proc/<pid>/syscall shows it. False on a timeout.
+bool blocked_writing_output(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  for (int attempt = 0; attempt < kWaitMilliseconds; ++attempt) {
+    std::ifstream in(path);
+    long number = -1;
+    std::string fd;
+    if (in >> number >> fd && number == SYS_write && fd == "0x1") return true;
+    ::usleep(1000);
+  }
+  return false;
+}
+
+// The terminal's output is stopped (Ctrl-S), so the help screen's write
+// waits; the interrupt comes while it waits, and its echo is written once the
+// output goes on (Ctrl-Q). Nothing of the help screen is on it.
+TEST(Interrupt, DuringTheHelpScreenEchoesCaretC) {
+  if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/<pid>/syscall to watch";
+  const ScratchDirectory dir;
+  ProgramProcess program({"?"},
+                         RunOptions{.directory = dir.path(), .output = Output::stopped_terminal});
+  ASSERT_GT(program.pid(), 0) << "the stopped terminal could not be set up";
+  ASSERT_TRUE(blocked_writing_output(program.pid()));
+  ASSERT_EQ(::kill(program.pid(), SIGINT), 0);
+  program.resume_terminal();
+  const ProgramResult result = program.finish();
+  EXPECT_EQ(result.setup_error, "");
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_status, 255);
+  EXPECT_EQ(result.output, "^C\r\n");
+}
+
+}  // namespace
+}  // namespace zenota::e2e

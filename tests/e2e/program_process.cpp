@@ -1,0 +1,252 @@
+#include "program_process.hpp"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace zenota::e2e {
+namespace {
+
+// Steps of the child before exec; a failed one is reported back through a
+// close-on-exec pipe, which an exec that succeeds closes with nothing written.
+enum class Step : int { chdir = 1, remove_directory, limit, drop_privileges, exec };
+
+const char* step_name(Step step) {
+  switch (step) {
+    case Step::chdir:
+      return "chdir";
+    case Step::remove_directory:
+      return "rmdir";
+    case Step::limit:
+      return "setrlimit";
+    case Step::drop_privileges:
+      return "setuid nobody";
+    case Step::exec:
+      return "exec";
+  }
+  return "?";
+}
+
+struct SetupFailure {
+  Step step;
+  int error;
+};
+
+[[noreturn]] void fail_in_child(int setup_fd, Step step) {
+  const SetupFailure failure{step, errno};
+  [[maybe_unused]] const ssize_t n = ::write(setup_fd, &failure, sizeof failure);
+  ::_exit(127);
+}
+
+void append_all(int fd, std::string& out) {
+  std::array<char, 65536> buffer;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // end, or EIO from a terminal whose slave is closed
+    out.append(buffer.data(), static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+const char* program_path() { return ZENOTA_PROGRAM; }
+
+namespace {
+
+// What the child does between fork and exec, prepared before the fork.
+struct ChildPlan {
+  const RunOptions* options = nullptr;
+  std::string directory;
+  std::vector<char*> argv;  // ends with nullptr
+  uid_t nobody_uid = 0;     // 0: not found
+  gid_t nobody_gid = 0;
+  int output = -1;  // becomes standard output, if >= 0
+  int report = -1;  // where a failed step is reported
+};
+
+// The child: only async-signal-safe calls until exec.
+[[noreturn]] void become_program(const ChildPlan& plan) {
+  const RunOptions& options = *plan.options;
+  // The program starts as a foreground job of an interactive shell starts
+  // it, whatever the test runner inherited: Ctrl-C and SIGPIPE with their
+  // default actions, no signal blocked.
+  ::signal(SIGINT, SIG_DFL);
+  ::signal(SIGPIPE, SIG_DFL);
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (::chdir(plan.directory.c_str()) != 0) fail_in_child(plan.report, Step::chdir);
+  if (options.remove_directory && ::rmdir(plan.directory.c_str()) != 0) {
+    fail_in_child(plan.report, Step::remove_directory);
+  }
+  if (options.file_size_limit) {
+    ::signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec
+    const rlimit limit{*options.file_size_limit, *options.file_size_limit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail_in_child(plan.report, Step::limit);
+  }
+  if (options.as_nobody) {
+    if (plan.nobody_uid == 0) {
+      errno = ENOENT;
+      fail_in_child(plan.report, Step::drop_privileges);
+    }
+    if (::setgroups(0, nullptr) != 0 || ::setgid(plan.nobody_gid) != 0 ||
+        ::setuid(plan.nobody_uid) != 0) {
+      fail_in_child(plan.report, Step::drop_privileges);
+    }
+  }
+  if (plan.output >= 0) ::dup2(plan.output, STDOUT_FILENO);
+  ::execv(plan.argv[0], plan.argv.data());
+  fail_in_child(plan.report, Step::exec);
+}
+
+}  // namespace
+
+ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const RunOptions& options) {
+  int output_write = -1;
+  if (options.output == Output::terminal || options.output == Output::stopped_terminal) {
+    if (!open_terminal()) return;
+    output_write = terminal_fd_;
+    if (options.output == Output::stopped_terminal && !stop_terminal()) return;
+  } else {
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return;
+    output_fd_ = pipe_fds[0];
+    output_write = pipe_fds[1];
+    if (options.output == Output::closed_pipe) {
+      ::close(output_fd_);  // before the fork: no reader is left anywhere
+      output_fd_ = -1;
+    }
+  }
+
+  int setup_fds[2];
+  if (::pipe2(setup_fds, O_CLOEXEC) != 0) return;
+  setup_fd_ = setup_fds[0];
+
+  ChildPlan plan;
+  plan.options = &options;
+  plan.directory = options.directory.string();
+  plan.output = output_write;
+  plan.report = setup_fds[1];
+  if (options.as_nobody) {
+    if (const passwd* nobody = ::getpwnam("nobody")) {
+      plan.nobody_uid = nobody->pw_uid;
+      plan.nobody_gid = nobody->pw_gid;
+    }
+  }
+  std::vector<std::string> argv_text{program_path()};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  plan.argv.reserve(argv_text.size() + 1);
+  for (std::string& a : argv_text) plan.argv.push_back(a.data());
+  plan.argv.push_back(nullptr);
+
+  pid_ = ::fork();
+  if (pid_ == 0) become_program(plan);
+  ::close(setup_fds[1]);
+  if (!from_terminal_ && output_write >= 0) ::close(output_write);
+}
+
+bool ProgramProcess::open_terminal() {
+  output_fd_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (output_fd_ < 0 || ::grantpt(output_fd_) != 0 || ::unlockpt(output_fd_) != 0) return false;
+  ::fcntl(output_fd_, F_SETFD, FD_CLOEXEC);
+  std::array<char, 64> name{};
+  if (::ptsname_r(output_fd_, name.data(), name.size()) != 0) return false;
+  terminal_fd_ = ::open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal_fd_ < 0) return false;
+  termios mode{};
+  ::tcgetattr(terminal_fd_, &mode);
+  mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // bytes arrive as written
+  mode.c_iflag |= IXON;                           // Ctrl-S and Ctrl-Q work
+  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  ::tcsetattr(terminal_fd_, TCSANOW, &mode);
+  from_terminal_ = true;
+  return true;
+}
+
+bool ProgramProcess::stop_terminal() const {
+  // The stop character is handled asynchronously, so probe: a non-blocking
+  // write to the terminal fails with EAGAIN once its output is stopped. A
+  // probe that still gets through is read away again.
+  termios mode{};
+  ::tcgetattr(terminal_fd_, &mode);
+  const char stop = static_cast<char>(mode.c_cc[VSTOP]);
+  if (::write(output_fd_, &stop, 1) != 1) return false;
+  std::array<char, 64> name{};
+  if (::ptsname_r(output_fd_, name.data(), name.size()) != 0) return false;
+  const int probe = ::open(name.data(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (probe < 0) return false;
+  ::fcntl(output_fd_, F_SETFL, O_NONBLOCK);
+  bool stopped = false;
+  for (int attempt = 0; attempt < 1000 && !stopped; ++attempt) {
+    if (::write(probe, "x", 1) < 0 && errno == EAGAIN) {
+      stopped = true;
+    } else {
+      std::string ignored;
+      append_all(output_fd_, ignored);
+      ::usleep(1000);
+    }
+  }
+  ::fcntl(output_fd_, F_SETFL, 0);
+  ::close(probe);
+  return stopped;
+}
+
+void ProgramProcess::resume_terminal() const {
+  termios mode{};
+  ::tcgetattr(terminal_fd_, &mode);
+  const char start = static_cast<char>(mode.c_cc[VSTART]);
+  [[maybe_unused]] const ssize_t n = ::write(output_fd_, &start, 1);
+}
+
+ProgramProcess::~ProgramProcess() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  for (const int fd : {output_fd_, terminal_fd_, setup_fd_}) {
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+ProgramResult ProgramProcess::finish() {
+  ProgramResult result;
+  if (pid_ <= 0) {
+    result.setup_error = std::string("starting the process: ") + std::strerror(errno);
+    return result;
+  }
+  if (output_fd_ >= 0 && !from_terminal_) append_all(output_fd_, result.output);
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (from_terminal_) {
+    // The program has ended and the slave side is still open here, so what
+    // it wrote waits in the terminal; read it without waiting for more.
+    ::fcntl(output_fd_, F_SETFL, O_NONBLOCK);
+    append_all(output_fd_, result.output);
+  }
+  SetupFailure failure{};
+  if (::read(setup_fd_, &failure, sizeof failure) == static_cast<ssize_t>(sizeof failure)) {
+    result.setup_error = std::string(step_name(failure.step)) + ": " + std::strerror(failure.error);
+  }
+  return result;
+}
+
+ProgramResult run_program(const std::vector<std::string>& args, const RunOptions& options) {
+  return ProgramProcess(args, options).finish();
+}
+
+}  // namespace zenota::e2e

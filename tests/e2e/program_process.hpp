@@ -1,0 +1,83 @@
+#pragma once
+// Running the built zenota binary as a separate process, the way a user's
+// shell does, with its standard output captured.
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zenota::e2e {
+
+// Where the program's standard output goes.
+enum class Output {
+  captured,     // a pipe read to its end
+  closed_pipe,  // a pipe whose reader closed it before the program started
+  terminal,     // a pseudo-terminal without output processing, read back
+  // The same terminal with its output stopped, as by Ctrl-S, before the
+  // program starts: its writes wait until resume_terminal().
+  stopped_terminal,
+};
+
+// The program always starts with SIGINT and SIGPIPE at their default
+// actions and no signal blocked, as from an interactive shell.
+struct RunOptions {
+  std::filesystem::path directory{};  // the program's current directory
+  Output output = Output::captured;
+  // Root only: the program runs as the user nobody (nobody's ids are looked
+  // up when the process is started).
+  bool as_nobody = false;
+  // The directory is removed after the program has made it current, before
+  // it starts: the program then runs in a directory that no longer exists.
+  bool remove_directory = false;
+  // RLIMIT_FSIZE of the program, with SIGXFSZ ignored so that a write beyond
+  // it fails with EFBIG instead of killing the process.
+  std::optional<rlim_t> file_size_limit{};
+};
+
+struct ProgramResult {
+  // Why the process could not be started as asked (a step before exec and
+  // its error), or empty when the program ran.
+  std::string setup_error;
+  int exit_status = -1;  // -1 when it ended by a signal
+  int signal = 0;        // the signal that ended it, or 0
+  std::string output;    // all it wrote to standard output
+};
+
+// A started program; finish() collects it.
+class ProgramProcess {
+ public:
+  ProgramProcess(const std::vector<std::string>& args, const RunOptions& options);
+  ProgramProcess(const ProgramProcess&) = delete;
+  ProgramProcess& operator=(const ProgramProcess&) = delete;
+  ~ProgramProcess();  // kills and reaps a process that was not finished
+
+  pid_t pid() const { return pid_; }
+
+  // Lets a stopped terminal's output go on, as Ctrl-Q does.
+  void resume_terminal() const;
+
+  // Reads standard output to its end, waits for the process and reports.
+  ProgramResult finish();
+
+ private:
+  bool open_terminal();
+  bool stop_terminal() const;
+
+  pid_t pid_ = -1;
+  int output_fd_ = -1;    // read end of the output pipe, or the terminal's master
+  int terminal_fd_ = -1;  // the terminal's slave side, kept open until the end
+  int setup_fd_ = -1;     // reports a failed step before exec
+  bool from_terminal_ = false;
+};
+
+// The path of the program under test.
+const char* program_path();
+
+// Runs the program with `args` (those after the program name) to its end.
+ProgramResult run_program(const std::vector<std::string>& args, const RunOptions& options);
+
+}  // namespace zenota::e2e
