@@ -36,13 +36,17 @@ SiderealTime local_sidereal_time(Real gmst0, std::uint8_t hodina, std::uint8_t m
   const Real lst = reduce_to_day(
       Real{gmst + zemepisna_delka / kDegreesPerCircle * kHoursPerDay, at(SiderealStep::lst)});
 
+  // The three fields are whole numbers below 61, so storing them is exact:
+  // each goes on into the next step unstored, and the stores keep out of the
+  // chain of dependent operations.
+  const long double hours = Int(lst);
+  const long double minutes = Int((lst - hours) * kMinutesPerHour);
+  const long double seconds =
+      Int(((lst - hours) * kMinutesPerHour - minutes) * kMinutesPerHour + kHalf);
   SiderealTime result;
-  result.hours = Real{Int(lst), at(SiderealStep::clock_fields)};
-  result.minutes =
-      Real{Int((lst - result.hours) * kMinutesPerHour), at(SiderealStep::clock_fields)};
-  result.seconds =
-      Real{Int(((lst - result.hours) * kMinutesPerHour - result.minutes) * kMinutesPerHour + kHalf),
-           at(SiderealStep::clock_fields)};
+  result.hours = Real{hours, at(SiderealStep::clock_fields)};
+  result.minutes = Real{minutes, at(SiderealStep::clock_fields)};
+  result.seconds = Real{seconds, at(SiderealStep::clock_fields)};
   return carry_rounded_seconds(result);
 }
 

@@ -86,7 +86,7 @@ TEST(RoundToStored, AgreesWithIndependentRoundingOnRandomValues) {
       const int e = std::ilogb(x);
       x = std::ldexp(std::trunc(std::ldexp(x, 39 - e)) + 0.5L, e - 39);
     }
-    if (i % 2) x = -x;
+    if (i % 2 != 0) x = -x;
     SCOPED_TRACE(static_cast<double>(x));
     const std::optional<double> stored = round_to_stored(x);
     const std::optional<long double> expected = reference_round(x);
@@ -118,6 +118,10 @@ TEST(Int, TruncatesTowardZero) {
       {0.999L, 0.0L},
       {-0.999L, 0.0L},
       {7.0L, 7.0L},
+      {3.0L - 0x1p-62L, 2.0L},  // the nearest double is 3
+      {-(3.0L - 0x1p-62L), -2.0L},
+      {0x1p52L - 0.5L, 0x1p52L - 1},
+      {0x1p52L + 0.5L, 0x1p52L},
       {0x1p62L + 0.5L, 0x1p62L},
       {0x1p63L - 0.5L, 0x1p63L - 1},  // the largest fraction below 2^63
       {-(0x1p63L - 0.5L), -(0x1p63L - 1)},
