@@ -77,29 +77,32 @@ void round_at_decimal(DecimalDigits& d, int decimals) {
   }
 }
 
-// A text of `length` characters right-aligned in `width`: the result, filled
-// with spaces, and where the text begins in it.
-std::string padded(std::size_t length, int width, char*& start) {
-  const std::size_t size = std::max(length, static_cast<std::size_t>(std::max(width, 0)));
-  std::string out(size, ' ');
-  start = out.data() + (size - length);
-  return out;
+// Spaces for a text of `length` characters right-aligned in `width`: at
+// least `length` of them.
+std::string padded(std::size_t length, int width) {
+  return std::string(std::max(length, static_cast<std::size_t>(std::max(width, 0))), ' ');
+}
+
+// Where a text of `length` characters begins in its padded string.
+char* text_start(std::string& out, std::size_t length) {
+  return out.data() + (out.size() - length);
 }
 
 // " d.dddddddddddddddddE+dddd" (or with '-'): 26 characters, the 18 digits
 // as they are.
 std::string exponent_form(const DecimalDigits& d, bool negative, int width) {
   constexpr std::size_t kLength = 26;
-  char* p = nullptr;
-  std::string out = padded(kLength, width, p);
+  std::string out = padded(kLength, width);
+  char* p = text_start(out, kLength);
   *p++ = negative ? '-' : ' ';
   *p++ = d.digit[0];
   *p++ = '.';
   p = std::copy_n(d.digit.data() + 1, kSignificantDigits - 1, p);
   *p++ = 'E';
   *p++ = '+';
-  for (int unit = 1000; unit > 0; unit /= 10)
+  for (int unit = 1000; unit > 0; unit /= 10) {
     *p++ = static_cast<char>('0' + d.exponent / unit % 10);
+  }
   return out;
 }
 
@@ -108,8 +111,8 @@ std::string fixed_form(const DecimalDigits& d, bool negative, int width, int dec
   const int top = std::max(d.exponent, 0);  // highest integer position written
   const std::size_t length = (negative ? 1U : 0U) + static_cast<std::size_t>(top) + 1U +
                              (decimals > 0 ? 1U + static_cast<std::size_t>(decimals) : 0U);
-  char* p = nullptr;
-  std::string out = padded(length, width, p);
+  std::string out = padded(length, width);
+  char* p = text_start(out, length);
   const auto digit_at = [&d](int position) {
     const int index = d.exponent - position;
     return index >= 0 && index < d.count ? d.digit[index] : '0';
@@ -160,8 +163,8 @@ std::string whole_text(std::uint64_t magnitude, bool negative, int width, int de
   const int sign_and_digits = (negative ? 1 : 0) + decimal_digits(magnitude);
   const std::size_t length = static_cast<std::size_t>(sign_and_digits) +
                              (decimals > 0 ? 1U + static_cast<std::size_t>(decimals) : 0U);
-  char* p = nullptr;
-  std::string out = padded(length, width, p);
+  std::string out = padded(length, width);
+  char* p = text_start(out, length);
   char* const begin = write_digits_backward(magnitude, p + sign_and_digits);
   if (negative) begin[-1] = '-';
   if (decimals > 0) {
