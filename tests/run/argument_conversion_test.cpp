@@ -1,9 +1,12 @@
 #include "run/argument_conversion.hpp"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -121,22 +124,45 @@ TEST(ConvertRealArgument, RoundsCorrectlyToNearestEven) {
   });
 }
 
+// Switches the process to a locale whose decimal point is a comma: an
+// installed one, or else one compiled with localedef into a scratch
+// directory that LOCPATH then points at (left in `made`, for removal).
+// Returns false when neither works.
+bool use_decimal_comma_locale(std::string& made) {
+  const auto comma_locale = [] {
+    for (const char* name : {"cs_CZ.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "cs_CZ", "de_DE"}) {
+      if (std::setlocale(LC_ALL, name) != nullptr && *std::localeconv()->decimal_point == ',') {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (comma_locale()) return true;
+  char directory[] = "/tmp/zenota-locale-XXXXXX";
+  if (mkdtemp(directory) == nullptr) return false;
+  made = directory;
+  const std::string command =
+      std::string("localedef -i cs_CZ -f UTF-8 ") + directory + "/cs_CZ.UTF-8 >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return false;
+  setenv("LOCPATH", directory, 1);
+  return comma_locale();
+}
+
 TEST(ConvertRealArgument, IgnoresTheProcessLocale) {
   const std::string saved = std::setlocale(LC_ALL, nullptr);
-  bool found = false;
-  for (const char* name : {"cs_CZ.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "cs_CZ", "de_DE"}) {
-    if (std::setlocale(LC_ALL, name) != nullptr && *std::localeconv()->decimal_point == ',') {
-      found = true;
-      break;
-    }
-  }
-  if (!found) {
+  std::string made;
+  const bool found = use_decimal_comma_locale(made);
+  const auto restore = [&] {
     std::setlocale(LC_ALL, saved.c_str());
-    GTEST_SKIP() << "no locale with a decimal comma is installed";
+    if (!made.empty()) std::filesystem::remove_all(made);
+  };
+  if (!found) {
+    restore();
+    GTEST_SKIP() << "no locale with a decimal comma is installed, and localedef could not make one";
   }
   const long double point = convert_real_argument("13.97");
   const long double comma = convert_real_argument("13,97");
-  std::setlocale(LC_ALL, saved.c_str());
+  restore();
   EXPECT_EQ(point, 13.97L);
   EXPECT_EQ(comma, 0.0L);
 }
