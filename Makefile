@@ -4,10 +4,16 @@
 # Both first install the Debian/Ubuntu build packages that are missing.
 
 BUILD_DEPS := cmake make g++ libgtest-dev
-TEST_DEPS := $(BUILD_DEPS) liberfa-dev libbenchmark-dev
+TEST_DEPS := $(BUILD_DEPS) liberfa-dev libbenchmark-dev locales
+# The checks beyond `make test` (README, "Checks beyond the tests").
+FUZZ_DEPS := $(BUILD_DEPS) clang-14 libclang-rt-14-dev
+TIDY_DEPS := $(TEST_DEPS) $(FUZZ_DEPS) clang-tidy-14
+PACKAGE_DEPS := $(BUILD_DEPS) dpkg-dev file man-db groff-base
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run build test bench deps-build deps-test clean
+.PHONY: test-sanitize fuzz tidy package package-test deps-fuzz deps-tidy deps-package
 
 run: build
 	./build/release/zenota $(ARGS)
@@ -23,6 +29,42 @@ test: deps-test
 
 bench: test
 	./build/test/bench/zenota_bench
+
+# Every test under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps-test
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+# Each libFuzzer target for FUZZ_SECONDS seconds from its seed corpus.
+fuzz: deps-fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) sh scripts/fuzz.sh
+
+# clang-tidy (.clang-tidy) over every source file; fails on any finding.
+tidy: deps-tidy
+	cmake --preset tidy
+	sh scripts/tidy.sh build/tidy $(JOBS)
+
+# The Debian package build/package/zenota_<version>_<architecture>.deb.
+package: deps-package
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS)
+
+# Checks the package's contents and manual page; as root also installs and
+# removes it with apt-get.
+package-test: package
+	sh scripts/package-test.sh
+
+deps-fuzz:
+	@sh scripts/install-deps.sh $(FUZZ_DEPS)
+
+deps-tidy:
+	@sh scripts/install-deps.sh $(TIDY_DEPS)
+
+deps-package:
+	@sh scripts/install-deps.sh $(PACKAGE_DEPS)
 
 deps-build:
 	@sh scripts/install-deps.sh $(BUILD_DEPS)

@@ -33,7 +33,7 @@ void next_instant(RunParameters& p) { p.minuta = static_cast<std::uint8_t>((p.mi
 
 void BM_SiderealTime(benchmark::State& state) {
   RunParameters p = worked_example();
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     benchmark::DoNotOptimize(compute_sidereal_time(p));
     next_instant(p);
   }
@@ -43,7 +43,7 @@ BENCHMARK(BM_SiderealTime);
 void BM_FormatRow(benchmark::State& state) {
   RunParameters p = worked_example();
   const SiderealTime t = compute_sidereal_time(p);
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     benchmark::DoNotOptimize(format_row(p, t));
     next_instant(p);
   }
@@ -52,7 +52,7 @@ BENCHMARK(BM_FormatRow);
 
 void BM_SiderealTimeAndFormatRow(benchmark::State& state) {
   RunParameters p = worked_example();
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const SiderealTime t = compute_sidereal_time(p);
     benchmark::DoNotOptimize(format_row(p, t));
     next_instant(p);
@@ -65,7 +65,7 @@ BENCHMARK(BM_SiderealTimeAndFormatRow);
 void BM_TimeOfDayStageAndFormatRow(benchmark::State& state) {
   RunParameters p = worked_example();
   const Real gmst0 = greenwich_sidereal_time_at_0h(p.den, p.mesic, p.rok);
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const SiderealTime t = local_sidereal_time(gmst0, p.hodina, p.minuta, p.zemepisna_delka);
     benchmark::DoNotOptimize(format_row(p, t));
     next_instant(p);

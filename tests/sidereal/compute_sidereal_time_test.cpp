@@ -62,14 +62,19 @@ TEST(ComputeSiderealTime, WorkedExampleOfTheHelpScreen) {
 // last digits and the 40-bit stores may tip the rounding.
 void compare_with_erfa(int max_hour, long double tie_window, unsigned seed) {
   std::mt19937_64 random(seed);
-  std::uniform_int_distribution<int> year(1700, 2299), month(1, 12), day(1, 28), hour(0, max_hour),
-      minute(0, 59);
+  std::uniform_int_distribution<int> year(1700, 2299);
+  std::uniform_int_distribution<int> month(1, 12);
+  std::uniform_int_distribution<int> day(1, 28);
+  std::uniform_int_distribution<int> hour(0, max_hour);
+  std::uniform_int_distribution<int> minute(0, 59);
   std::uniform_real_distribution<double> longitude(-180, 180);
-  int compared = 0, carried = 0;
+  int compared = 0;
+  int carried = 0;
   for (int i = 0; i < 5000; ++i) {
     const RunParameters p = instant(day(random), month(random), year(random), hour(random),
                                     minute(random), longitude(random));
-    double mjd0 = 0, mjd = 0;
+    double mjd0 = 0;
+    double mjd = 0;
     ASSERT_EQ(eraCal2jd(static_cast<int>(p.rok), static_cast<int>(p.mesic), static_cast<int>(p.den),
                         &mjd0, &mjd),
               0);

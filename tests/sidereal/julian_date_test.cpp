@@ -38,7 +38,8 @@ int days_in_month(int y, int m) {
 }
 
 long double erfa_julian_date(int y, int m, int d) {
-  double mjd0 = 0, mjd = 0;
+  double mjd0 = 0;
+  double mjd = 0;
   EXPECT_EQ(eraCal2jd(y, m, d, &mjd0, &mjd), 0);
   return static_cast<long double>(mjd0) + mjd;
 }

@@ -32,7 +32,7 @@ TEST(ReduceToDay, EqualsTheStepwiseRuleOnASweep) {
     const long double magnitude =
         std::ldexp(std::uniform_real_distribution<long double>(1, 2)(random),
                    std::uniform_int_distribution<int>(-10, 16)(random));
-    values.push_back(i % 2 ? magnitude : -magnitude);
+    values.push_back(i % 2 != 0 ? magnitude : -magnitude);
     // Multiples of 24 and their neighbours, where the floor changes.
     const long double multiple = 24.0L * std::uniform_int_distribution<int>(-3000, 3000)(random);
     values.push_back(multiple);
@@ -52,7 +52,7 @@ TEST(ReduceToDay, InRangeAndAWholeNumberOfDaysAwayForLargeValues) {
     const long double magnitude =
         std::ldexp(std::uniform_real_distribution<long double>(1, 2)(random),
                    std::uniform_int_distribution<int>(22, 62)(random));
-    const Real h{i % 2 ? magnitude : -magnitude};
+    const Real h{i % 2 != 0 ? magnitude : -magnitude};
     const Real r = reduce_to_day(h);
     SCOPED_TRACE(testing::Message() << std::hexfloat << h.as_double());
     ASSERT_GE(r, 0);
