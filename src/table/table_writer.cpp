@@ -58,6 +58,8 @@ class RowFieldTexts {
     }
   }
 
+  // Each text is a view of a kLongestText-character array, all of which may
+  // be read.
   std::string_view clock(std::uint8_t v) const { return clock_[v].view(); }
 
   // The text of a whole v in [0, 59]; empty for any other value.
@@ -153,13 +155,29 @@ void TableWriter::write_row(std::uint8_t hodina, std::uint8_t minuta, SiderealTi
     return;
   }
   // The row is put together here and copied into the block buffer at once.
-  std::array<char, kLongestTabulatedRow> row;
+  // Every piece is copied with a length known at compile time, which needs
+  // no call: a field as its whole three-character array (the slack at the
+  // end of the row takes what lies past a shorter text), the fixed texts as
+  // they are.
+  std::array<char, kLongestTabulatedRow + RowFieldTexts::kLongestText> row;
   char* end = row.data();
-  for (const std::string_view piece :
-       {texts.clock(hodina), kTimeSeparator, texts.clock(minuta), kColumnGap, hours, kTimeSeparator,
-        minutes, kTimeSeparator, seconds, kLineEnd}) {
-    end = std::copy(piece.begin(), piece.end(), end);
-  }
+  const auto put_field = [&end](std::string_view field) {
+    std::memcpy(end, field.data(), RowFieldTexts::kLongestText);  // within its array
+    end += field.size();
+  };
+  const auto put_fixed = [&end](std::string_view text) {
+    end = std::copy(text.begin(), text.end(), end);
+  };
+  put_field(texts.clock(hodina));
+  put_fixed(kTimeSeparator);
+  put_field(texts.clock(minuta));
+  put_fixed(kColumnGap);
+  put_field(hours);
+  put_fixed(kTimeSeparator);
+  put_field(minutes);
+  put_fixed(kTimeSeparator);
+  put_field(seconds);
+  put_fixed(kLineEnd);
   append(std::string_view(row.data(), static_cast<std::size_t>(end - row.data())));
 }
 
