@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,19 @@ void expect_failure(const ProgramResult& result, const std::string& message, int
   EXPECT_EQ(result.exit_status, status);
   EXPECT_EQ(result.output, message) << "the message and nothing else";
 }
+
+// The names of everything in a directory, as paths relative to it
+// ("run/zenota.txt"), sorted.
+std::vector<std::string> entries_of(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+    names.push_back(fs::relative(entry.path(), dir).generic_string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const std::string kEarlierTable = "an earlier table\r\n";
 
 // A failure while the arguments are read writes its message only: no file
 // is created, and an existing one is left as it was.
@@ -112,7 +127,7 @@ TEST(RowFailure, NoRowsNoComputation) {
 }
 
 // Creating zenota.txt fails with the system's reason, mapped onto the
-// program's numbers.
+// program's numbers, and nothing is created.
 TEST(TableFileFailure, CreationFails) {
   const struct {
     const char* what;
@@ -120,10 +135,20 @@ TEST(TableFileFailure, CreationFails) {
     bool remove_directory;
     const char* message;
     int status;
+    std::vector<std::string> left;  // what the scratch directory holds afterwards
   } cases[] = {
-      {"zenota.txt is a directory (EISDIR)", true, false, "Runtime error 005 at 0005:0000.\r\n", 5},
-      {"the current directory was removed (ENOENT)", false, true,
-       "Runtime error 003 at 0005:0000.\r\n", 3},
+      {"zenota.txt is a directory (EISDIR)",
+       true,
+       false,
+       "Runtime error 005 at 0005:0000.\r\n",
+       5,
+       {"run", "run/zenota.txt"}},
+      {"the current directory was removed (ENOENT)",
+       false,
+       true,
+       "Runtime error 003 at 0005:0000.\r\n",
+       3,
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -135,29 +160,110 @@ TEST(TableFileFailure, CreationFails) {
         run_program(words("20 2 2001 17 00 13.97 145"),
                     RunOptions{.directory = dir, .remove_directory = c.remove_directory});
     expect_failure(result, c.message, c.status);
-    if (c.table_file_is_directory) {
-      EXPECT_TRUE(fs::is_empty(dir / kFileName));
+    EXPECT_EQ(entries_of(scratch.path()), c.left);
+  }
+}
+
+// Without write access to the directory, or to an existing zenota.txt, the
+// creation is denied (EACCES): 5, and the directory is left as it was.
+TEST(TableFileFailure, AccessDenied) {
+  constexpr fs::perms kReadAndSearch = fs::perms::owner_read | fs::perms::owner_exec |
+                                       fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec;
+  const struct {
+    const char* what;
+    bool existing_read_only_table;
+  } cases[] = {
+      {"a directory without write access", false},
+      {"an existing zenota.txt without write access", true},
+  };
+  // Root may write anywhere; the program then runs as nobody.
+  const bool as_root = ::geteuid() == 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScratchDirectory scratch;
+    const fs::path locked = scratch / "locked";
+    fs::create_directory(locked);
+    if (c.existing_read_only_table) {
+      write_file(locked / kFileName, kEarlierTable);
+      fs::permissions(locked / kFileName,
+                      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    fs::permissions(locked, kReadAndSearch);
+    const ProgramResult result = run_program(words("20 2 2001 17 00 13.97 145"),
+                                             RunOptions{.directory = locked, .as_nobody = as_root});
+    if (as_root && !result.setup_error.empty()) {
+      GTEST_SKIP() << "running as root and cannot run the program as nobody (" << result.setup_error
+                   << ")";
+    }
+    expect_failure(result, "Runtime error 005 at 0005:0000.\r\n", 5);
+    if (c.existing_read_only_table) {
+      EXPECT_EQ(entries_of(locked), std::vector<std::string>{kFileName});
+      EXPECT_EQ(read_file(locked / kFileName), kEarlierTable) << "left as it was";
+    } else {
+      EXPECT_EQ(entries_of(locked), std::vector<std::string>{}) << "no file is created";
     }
   }
 }
 
-TEST(TableFileFailure, DirectoryWithoutWriteAccess) {
-  const ScratchDirectory scratch;
-  const fs::path locked = scratch / "locked";
-  fs::create_directory(locked);
-  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read |
-                              fs::perms::others_exec);
-  // Root may write anywhere; the program then runs as nobody.
-  const bool as_root = ::geteuid() == 0;
-  const ProgramResult result = run_program(words("20 2 2001 17 00 13.97 145"),
-                                           RunOptions{.directory = locked, .as_nobody = as_root});
-  if (as_root && !result.setup_error.empty()) {
-    GTEST_SKIP() << "running as root and cannot run the program as nobody (" << result.setup_error
-                 << ")";
+// The worked example run where `options` sets up a fault that the creation
+// of zenota.txt meets: once in an empty directory, where no file may be
+// created, and once over an existing zenota.txt, which must be left as it
+// was. Returns why the fault could not be set up, or an empty text.
+std::string expect_creation_failure(RunOptions options, const std::string& message, int status) {
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "over an existing zenota.txt" : "in an empty directory");
+    const ScratchDirectory dir;
+    if (existing) write_file(dir / kFileName, kEarlierTable);
+    options.directory = dir.path();
+    const ProgramResult result = run_program(words("20 2 2001 17 00 13.97 145"), options);
+    if (!result.setup_error.empty()) return result.setup_error;
+    expect_failure(result, message, status);
+    if (existing) {
+      EXPECT_EQ(entries_of(dir.path()), std::vector<std::string>{kFileName});
+      EXPECT_EQ(read_file(dir / kFileName), kEarlierTable) << "left as it was";
+    } else {
+      EXPECT_EQ(entries_of(dir.path()), std::vector<std::string>{}) << "no file is created";
+    }
   }
-  expect_failure(result, "Runtime error 005 at 0005:0000.\r\n", 5);
-  EXPECT_FALSE(fs::exists(locked / kFileName));
+  return {};
+}
+
+// No descriptor is free when the program creates zenota.txt: its standard
+// input, output and error fill a limit of three open files (EMFILE).
+TEST(TableFileFailure, NoFreeFileDescriptor) {
+  const std::string not_set_up = expect_creation_failure(RunOptions{.table_open_file_limit = 3},
+                                                         "Runtime error 004 at 0005:0000.\r\n", 4);
+  if (!not_set_up.empty()) {
+    GTEST_SKIP() << "cannot lower the program's limit of open files (" << not_set_up << ")";
+  }
+}
+
+// The mount points of the test's own mount namespace whose path holds `part`.
+std::vector<std::string> mount_points_with(std::string_view part) {
+  std::vector<std::string> found;
+  std::ifstream mounts("/proc/self/mounts");
+  std::string line;
+  while (std::getline(mounts, line)) {
+    std::istringstream fields(line);
+    std::string device;
+    std::string mount_point;
+    fields >> device >> mount_point;
+    if (mount_point.find(part) != std::string::npos) found.push_back(mount_point);
+  }
+  return found;
+}
+
+// The directory is on a file system mounted read-only (EROFS): 150, the
+// write-protected medium. The mount is the program's alone.
+TEST(TableFileFailure, ReadOnlyFileSystem) {
+  const std::string not_set_up = expect_creation_failure(
+      RunOptions{.read_only_directory = true}, "Runtime error 150 at 0005:0000.\r\n", 150);
+  if (!not_set_up.empty()) {
+    GTEST_SKIP() << "cannot mount a directory read-only for the program (" << not_set_up << ")";
+  }
+  EXPECT_EQ(mount_points_with(kScratchPrefix), std::vector<std::string>{})
+      << "a read-only mount reached the test";
 }
 
 // A write that the file does not take in full is 101, located at the block

@@ -4,25 +4,50 @@
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "table/table_layout.hpp"
 
 namespace zenota::e2e {
 namespace {
 
 // Steps of the child before exec; a failed one is reported back through a
 // close-on-exec pipe, which an exec that succeeds closes with nothing written.
-enum class Step : int { chdir = 1, remove_directory, limit, drop_privileges, exec };
+enum class Step : int {
+  mount_namespace = 1,
+  read_only_mount,
+  chdir,
+  remove_directory,
+  limit,
+  drop_privileges,
+  trace,
+  exec,
+};
 
 const char* step_name(Step step) {
   switch (step) {
+    case Step::mount_namespace:
+      return "unshare a mount namespace";
+    case Step::read_only_mount:
+      return "mount the directory read-only";
     case Step::chdir:
       return "chdir";
     case Step::remove_directory:
@@ -31,6 +56,8 @@ const char* step_name(Step step) {
       return "setrlimit";
     case Step::drop_privileges:
       return "setuid nobody";
+    case Step::trace:
+      return "ptrace";
     case Step::exec:
       return "exec";
   }
@@ -73,7 +100,77 @@ struct ChildPlan {
   gid_t nobody_gid = 0;
   int output = -1;  // becomes standard output, if >= 0
   int report = -1;  // where a failed step is reported
+  pid_t parent = 0;
+  // RunOptions::read_only_directory.
+  bool own_user_namespace = false;  // not root: the mount needs a user namespace
+  std::string uid_map;              // the user's ids mapped onto themselves
+  std::string gid_map;
+  unsigned long kept_mount_flags = 0;  // MS_* flags the read-only remount keeps
 };
+
+// The flags of the mount that holds `directory` that a remount of a bind
+// mount of it must keep: in a user namespace they are locked, and a remount
+// that drops one is refused.
+unsigned long kept_mount_flags(const std::string& directory) {
+  struct statvfs info {};
+  if (::statvfs(directory.c_str(), &info) != 0) return 0;
+  constexpr std::pair<unsigned long, unsigned long> kKept[] = {
+      {ST_NOSUID, MS_NOSUID},   {ST_NODEV, MS_NODEV},           {ST_NOEXEC, MS_NOEXEC},
+      {ST_NOATIME, MS_NOATIME}, {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME},
+  };
+  unsigned long flags = 0;
+  for (const auto& [statvfs_flag, mount_flag] : kKept) {
+    if ((info.f_flag & statvfs_flag) != 0) flags |= mount_flag;
+  }
+  return flags;
+}
+
+// Writes all of text to the existing file at path; false on any failure.
+bool write_text(const char* path, std::string_view text) {
+  const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return ::close(fd) == 0 && written;
+}
+
+// The child enters a mount namespace of its own and mounts its directory
+// read-only onto itself there.
+void mount_directory_read_only(const ChildPlan& plan) {
+  if (plan.own_user_namespace) {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+        !write_text("/proc/self/setgroups", "deny") ||
+        !write_text("/proc/self/uid_map", plan.uid_map) ||
+        !write_text("/proc/self/gid_map", plan.gid_map)) {
+      fail_in_child(plan.report, Step::mount_namespace);
+    }
+  } else if (::unshare(CLONE_NEWNS) != 0) {
+    fail_in_child(plan.report, Step::mount_namespace);
+  }
+  // Private first: a mount made below a shared mount would propagate back
+  // into the namespace of the test.
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    fail_in_child(plan.report, Step::mount_namespace);
+  }
+  const char* directory = plan.directory.c_str();
+  if (::mount(directory, directory, nullptr, MS_BIND, nullptr) != 0 ||
+      ::mount(nullptr, directory, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY | plan.kept_mount_flags,
+              nullptr) != 0) {
+    fail_in_child(plan.report, Step::read_only_mount);
+  }
+}
+
+// Standard input and error are open in a program that a shell starts; the
+// test runner may have started the tests without them.
+void open_standard_descriptors() {
+  for (const int fd : {STDIN_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) >= 0) continue;
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+}
 
 // The child: only async-signal-safe calls until exec.
 [[noreturn]] void become_program(const ChildPlan& plan) {
@@ -86,6 +183,8 @@ struct ChildPlan {
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  // Before chdir: the current directory is then the read-only mount.
+  if (options.read_only_directory) mount_directory_read_only(plan);
   if (::chdir(plan.directory.c_str()) != 0) fail_in_child(plan.report, Step::chdir);
   if (options.remove_directory && ::rmdir(plan.directory.c_str()) != 0) {
     fail_in_child(plan.report, Step::remove_directory);
@@ -106,6 +205,15 @@ struct ChildPlan {
     }
   }
   if (plan.output >= 0) ::dup2(plan.output, STDOUT_FILENO);
+  open_standard_descriptors();
+  // A test that hangs and is killed takes the program with it. Set after the
+  // change of user, which would clear it.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != plan.parent) ::_exit(127);
+  // Stops at exec, for the test to follow.
+  if (options.table_open_file_limit && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+    fail_in_child(plan.report, Step::trace);
+  }
   ::execv(plan.argv[0], plan.argv.data());
   fail_in_child(plan.report, Step::exec);
 }
@@ -138,6 +246,13 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const RunOp
   plan.directory = options.directory.string();
   plan.output = output_write;
   plan.report = setup_fds[1];
+  plan.parent = ::getpid();
+  if (options.read_only_directory) {
+    plan.own_user_namespace = ::geteuid() != 0;
+    plan.uid_map = std::to_string(::geteuid()) + " " + std::to_string(::geteuid()) + " 1\n";
+    plan.gid_map = std::to_string(::getegid()) + " " + std::to_string(::getegid()) + " 1\n";
+    plan.kept_mount_flags = kept_mount_flags(plan.directory);
+  }
   if (options.as_nobody) {
     if (const passwd* nobody = ::getpwnam("nobody")) {
       plan.nobody_uid = nobody->pw_uid;
@@ -154,6 +269,97 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const RunOp
   if (pid_ == 0) become_program(plan);
   ::close(setup_fds[1]);
   if (!from_terminal_ && output_write >= 0) ::close(output_write);
+  if (pid_ > 0 && options.table_open_file_limit) {
+    limit_open_files_at_table_open(*options.table_open_file_limit);
+  }
+}
+
+namespace {
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+void* ptrace_data(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+
+// Whether a system call that the traced program enters opens zenota.txt:
+// one of the open calls, with the name as its path, read from the
+// program's memory.
+bool opens_table_file(pid_t pid, const __ptrace_syscall_info& call) {
+  std::uint64_t path = 0;
+  switch (call.entry.nr) {
+#ifdef SYS_open
+    case SYS_open:
+    case SYS_creat:
+      path = call.entry.args[0];
+      break;
+#endif
+    case SYS_openat:
+#ifdef SYS_openat2
+    case SYS_openat2:
+#endif
+      path = call.entry.args[1];
+      break;
+    default:
+      return false;
+  }
+  constexpr std::string_view kName{table_layout::kFileName};
+  std::array<char, kName.size() + 1> text{};  // with the terminating NUL
+  iovec local{text.data(), text.size()};
+  iovec remote{ptrace_data(static_cast<std::uintptr_t>(path)), text.size()};
+  return ::process_vm_readv(pid, &local, 1, &remote, 1, 0) == static_cast<ssize_t>(text.size()) &&
+         std::string_view(text.data(), text.size()) == std::string_view(kName.data(), text.size());
+}
+
+}  // namespace
+
+void ProgramProcess::limit_open_files_at_table_open(rlim_t limit) {
+  const auto give_up = [this](const char* what) {
+    trace_error_ = std::string(what) + ": " + std::strerror(errno);
+    ::kill(pid_, SIGKILL);
+    end_status_ = wait_for(pid_);
+  };
+  // The first stop is the SIGTRAP of the exec; a child that ends before it
+  // failed a step before exec, and has said which.
+  int status = wait_for(pid_);
+  if (!WIFSTOPPED(status)) {
+    end_status_ = status;
+    return;
+  }
+  if (::ptrace(PTRACE_SETOPTIONS, pid_, nullptr,
+               ptrace_data(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL)) != 0) {
+    return give_up("PTRACE_SETOPTIONS");
+  }
+  int pending_signal = 0;  // handed on to the program; the SIGTRAP of the exec is not
+  for (;;) {
+    if (::ptrace(PTRACE_SYSCALL, pid_, nullptr,
+                 ptrace_data(static_cast<std::uintptr_t>(pending_signal))) != 0) {
+      return give_up("PTRACE_SYSCALL");
+    }
+    status = wait_for(pid_);
+    if (!WIFSTOPPED(status)) {  // it ended without creating zenota.txt
+      end_status_ = status;
+      return;
+    }
+    pending_signal = 0;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {  // a signal, not a system call
+      pending_signal = WSTOPSIG(status);
+      continue;
+    }
+    __ptrace_syscall_info call{};
+    if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid_, ptrace_data(sizeof call), &call) <= 0) {
+      return give_up("PTRACE_GET_SYSCALL_INFO");
+    }
+    if (call.op != PTRACE_SYSCALL_INFO_ENTRY || !opens_table_file(pid_, call)) continue;
+    // The open has not yet taken a descriptor; it goes on under the limit.
+    const rlimit lowered{limit, limit};
+    if (::prlimit(pid_, RLIMIT_NOFILE, &lowered, nullptr) != 0) return give_up("prlimit");
+    if (::ptrace(PTRACE_DETACH, pid_, nullptr, nullptr) != 0) return give_up("PTRACE_DETACH");
+    return;
+  }
 }
 
 bool ProgramProcess::open_terminal() {
@@ -210,7 +416,7 @@ void ProgramProcess::resume_terminal() const {
 }
 
 ProgramProcess::~ProgramProcess() {
-  if (pid_ > 0) {
+  if (pid_ > 0 && !end_status_) {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
@@ -226,9 +432,7 @@ ProgramResult ProgramProcess::finish() {
     return result;
   }
   if (output_fd_ >= 0 && !from_terminal_) append_all(output_fd_, result.output);
-  int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = end_status_ ? *end_status_ : wait_for(pid_);
   pid_ = -1;
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
@@ -241,6 +445,8 @@ ProgramResult ProgramProcess::finish() {
   SetupFailure failure{};
   if (::read(setup_fd_, &failure, sizeof failure) == static_cast<ssize_t>(sizeof failure)) {
     result.setup_error = std::string(step_name(failure.step)) + ": " + std::strerror(failure.error);
+  } else if (!trace_error_.empty()) {
+    result.setup_error = "tracing the program: " + trace_error_;
   }
   return result;
 }

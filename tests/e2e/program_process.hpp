@@ -36,11 +36,25 @@ struct RunOptions {
   // RLIMIT_FSIZE of the program, with SIGXFSZ ignored so that a write beyond
   // it fails with EFBIG instead of killing the process.
   std::optional<rlim_t> file_size_limit{};
+  // The directory is bind-mounted read-only onto itself in a mount namespace
+  // of the program's own, made in the child after the fork, so that the
+  // mount never reaches the test or anything else: as root a new mount
+  // namespace, otherwise one inside a new user namespace that maps the user
+  // onto itself.
+  bool read_only_directory = false;
+  // RLIMIT_NOFILE of the program from the moment it creates zenota.txt on.
+  // The dynamic loader opens the shared libraries after exec, so a limit
+  // that leaves no descriptor free cannot be set before it: the program is
+  // traced until it enters the system call that opens zenota.txt, and the
+  // limit is lowered there. Standard input, output and error are open, so
+  // a limit of 3 leaves no descriptor for the file.
+  std::optional<rlim_t> table_open_file_limit{};
 };
 
 struct ProgramResult {
-  // Why the process could not be started as asked (a step before exec and
-  // its error), or empty when the program ran.
+  // Why the process could not be started as asked (a step before exec, or
+  // the tracing for table_open_file_limit, and its error), or empty when the
+  // program ran as asked.
   std::string setup_error;
   int exit_status = -1;  // -1 when it ended by a signal
   int signal = 0;        // the signal that ended it, or 0
@@ -66,12 +80,17 @@ class ProgramProcess {
  private:
   bool open_terminal();
   bool stop_terminal() const;
+  // Follows the traced program up to its open of zenota.txt and lowers its
+  // RLIMIT_NOFILE there (RunOptions::table_open_file_limit).
+  void limit_open_files_at_table_open(rlim_t limit);
 
   pid_t pid_ = -1;
   int output_fd_ = -1;    // read end of the output pipe, or the terminal's master
   int terminal_fd_ = -1;  // the terminal's slave side, kept open until the end
   int setup_fd_ = -1;     // reports a failed step before exec
   bool from_terminal_ = false;
+  std::string trace_error_;        // what went wrong while tracing, if anything
+  std::optional<int> end_status_;  // the wait status, when tracing collected it
 };
 
 // The path of the program under test.

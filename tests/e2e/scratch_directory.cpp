@@ -11,7 +11,8 @@ namespace zenota::e2e {
 namespace fs = std::filesystem;
 
 ScratchDirectory::ScratchDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "zenota-e2e-XXXXXX").string();
+  std::string pattern =
+      (fs::temp_directory_path() / (std::string(kScratchPrefix) + "XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
   fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |

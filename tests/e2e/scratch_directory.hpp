@@ -8,6 +8,9 @@
 
 namespace zenota::e2e {
 
+// The names of scratch directories begin with this.
+inline constexpr std::string_view kScratchPrefix = "zenota-e2e-";
+
 // Created empty under the system's temporary directory, readable and
 // searchable by everyone (so that a run as another user can enter it);
 // removed with everything in it at the end, whatever its modes became.
