@@ -80,7 +80,9 @@ void round_at_decimal(DecimalDigits& d, int decimals) {
 // Spaces for a text of `length` characters right-aligned in `width`: at
 // least `length` of them.
 std::string padded(std::size_t length, int width) {
-  return std::string(std::max(length, static_cast<std::size_t>(std::max(width, 0))), ' ');
+  const std::size_t size = std::max(length, static_cast<std::size_t>(std::max(width, 0)));
+  // Braces would pick the constructor from a list of characters.
+  return std::string(size, ' ');  // NOLINT(modernize-return-braced-init-list)
 }
 
 // Where a text of `length` characters begins in its padded string.

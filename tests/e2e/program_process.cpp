@@ -283,7 +283,10 @@ int wait_for(pid_t pid) {
   return status;
 }
 
-void* ptrace_data(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+// ptrace takes its data argument, a number for most requests, as a pointer.
+void* ptrace_data(std::uintptr_t value) {
+  return reinterpret_cast<void*>(value);  // NOLINT(performance-no-int-to-ptr)
+}
 
 // Whether a system call that the traced program enters opens zenota.txt:
 // one of the open calls, with the name as its path, read from the

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <array>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
@@ -130,12 +132,11 @@ TEST(ConvertRealArgument, RoundsCorrectlyToNearestEven) {
 // Returns false when neither works.
 bool use_decimal_comma_locale(std::string& made) {
   const auto comma_locale = [] {
-    for (const char* name : {"cs_CZ.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "cs_CZ", "de_DE"}) {
-      if (std::setlocale(LC_ALL, name) != nullptr && *std::localeconv()->decimal_point == ',') {
-        return true;
-      }
-    }
-    return false;
+    constexpr std::array<const char*, 5> kNames = {"cs_CZ.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8",
+                                                   "cs_CZ", "de_DE"};
+    return std::ranges::any_of(kNames, [](const char* name) {
+      return std::setlocale(LC_ALL, name) != nullptr && *std::localeconv()->decimal_point == ',';
+    });
   };
   if (comma_locale()) return true;
   char directory[] = "/tmp/zenota-locale-XXXXXX";
