@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/scratch_current_directory.hpp"
 #include "table/table_layout.hpp"
 
 namespace zenota {
@@ -21,20 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using table_layout::kFileName;
 
-class RunZenotaTest : public ::testing::Test {
+class RunZenotaTest : public testing_support::ScratchCurrentDirectory {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "zenota-run-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
-
   // Runs, and takes the table it wrote away.
   static std::optional<std::string> run_and_take_table(const std::vector<std::string_view>& args,
                                                        const ClockSource& clock) {
@@ -48,10 +37,6 @@ class RunZenotaTest : public ::testing::Test {
     fs::remove(kFileName);
     return text;
   }
-
- private:
-  fs::path previous_;
-  fs::path dir_;
 };
 
 ClockReading must_not_be_read() {

@@ -66,10 +66,9 @@ TEST(JulianDate, DayPastTheMonthEndIsTheNextMonth) {
   const struct {
     long double den, mesic, next_den, next_mesic, rok;
   } cases[] = {
-      {32, 1, 1, 2, 2001},  {29, 2, 1, 3, 2001},   {30, 2, 1, 3, 2000},
-      {31, 4, 1, 5, 1850},  {32, 12, 1, 13, 1999},  // month 13 goes through the formula as it
-                                                    // stands
-      {32, 1, 1, 2, -1234}, {29, 2, 1, 3, 2100},
+      // 32.12. gives month 13, which goes through the formula as it stands.
+      {32, 1, 1, 2, 2001},   {29, 2, 1, 3, 2001},  {30, 2, 1, 3, 2000}, {31, 4, 1, 5, 1850},
+      {32, 12, 1, 13, 1999}, {32, 1, 1, 2, -1234}, {29, 2, 1, 3, 2100},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<double>(c.rok));

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "common/title.hpp"
+#include "support/scratch_current_directory.hpp"
 #include "table/number_format.hpp"
 #include "table/table_layout.hpp"
 
@@ -24,29 +25,13 @@ using table_layout::kBlockSize;
 using table_layout::kFileName;
 
 // Each test runs in a fresh current directory.
-class TableWriterTest : public ::testing::Test {
+class TableWriterTest : public testing_support::ScratchCurrentDirectory {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "zenota-writer-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
-
   static std::string file_text() {
     std::ifstream in(kFileName, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   static std::uintmax_t size_on_disk() { return fs::file_size(kFileName); }
-
- private:
-  fs::path previous_;
-  fs::path dir_;
 };
 
 RunParameters worked_example() {
