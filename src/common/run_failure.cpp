@@ -1,9 +1,8 @@
 #include "common/run_failure.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
+
+#include "common/standard_output.hpp"
 
 namespace zenota {
 namespace {
@@ -32,14 +31,7 @@ std::string format_run_failure(int number, FailureLocation where) {
 }
 
 void report_run_failure(int number, FailureLocation where) {
-  const std::string message = format_run_failure(number, where);
-  std::size_t done = 0;
-  while (done < message.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, message.data() + done, message.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the console does not fail the program
-    done += static_cast<std::size_t>(n);
-  }
+  write_standard_output(format_run_failure(number, where));
   std::_Exit(number);
 }
 
