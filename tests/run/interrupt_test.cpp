@@ -17,39 +17,32 @@ namespace {
 
 using ::testing::ExitedWithCode;
 
+// When the interrupt comes, relative to an InterruptEcho.
+enum class Echo { never, during, after };
+
+// In the child: the handler installed as at start-up, then SIGINT.
+void interrupt(Echo echo) {
+  ::dup2(STDERR_FILENO, STDOUT_FILENO);
+  ::signal(SIGINT, SIG_DFL);
+  install_interrupt_handler();
+  if (echo == Echo::during) {
+    const InterruptEcho active;
+    ::raise(SIGINT);
+  }
+  if (echo == Echo::after) {
+    const InterruptEcho ended;
+  }
+  ::raise(SIGINT);
+  std::_Exit(0);
+}
+
 TEST(InterruptHandler, EndsTheProcessWith255WritingNothing) {
-  EXPECT_EXIT(
-      {
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        ::signal(SIGINT, SIG_DFL);
-        install_interrupt_handler();
-        ::raise(SIGINT);
-        std::_Exit(0);
-      },
-      ExitedWithCode(255), "^$");
+  EXPECT_EXIT(interrupt(Echo::never), ExitedWithCode(255), "^$");
 }
 
 TEST(InterruptHandler, EchoesCaretCOnlyWhileAnEchoExists) {
-  EXPECT_EXIT(
-      {
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        ::signal(SIGINT, SIG_DFL);
-        install_interrupt_handler();
-        const InterruptEcho echo;
-        ::raise(SIGINT);
-        std::_Exit(0);
-      },
-      ExitedWithCode(255), "^\\^C\r\n$");
-  EXPECT_EXIT(
-      {
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        ::signal(SIGINT, SIG_DFL);
-        install_interrupt_handler();
-        { const InterruptEcho echo; }
-        ::raise(SIGINT);
-        std::_Exit(0);
-      },
-      ExitedWithCode(255), "^$");
+  EXPECT_EXIT(interrupt(Echo::during), ExitedWithCode(255), "^\\^C\r\n$");
+  EXPECT_EXIT(interrupt(Echo::after), ExitedWithCode(255), "^$");
 }
 
 TEST(InterruptHandler, IgnoredAtStartStaysIgnored) {
