@@ -1,38 +1,60 @@
 #include "common/run_failure.hpp"
 
-#include <cstdlib>
+#include <atomic>
 
-#include "common/standard_output.hpp"
+#include "platform/platform.hpp"
 
 namespace zenota {
 namespace {
 
-void append_hex4(std::string& out, std::uint16_t v) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) {
-    out += kDigits[(v >> shift) & 0xF];
-  }
+std::atomic<PendingOutput> registered_pending_output{nullptr};
+static_assert(std::atomic<PendingOutput>::is_always_lock_free,
+              "the interrupt handler takes the pending output");
+
+constexpr std::string_view kPrefix = "Runtime error ";
+constexpr std::string_view kAt = " at ";
+constexpr std::string_view kEnd = ".\r\n";
+
+char* put(char* out, std::string_view text) noexcept {
+  for (const char c : text) *out++ = c;
+  return out;
+}
+
+char* put_hex4(char* out, std::uint16_t v) noexcept {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) *out++ = kDigits[(v >> shift) & 0xFU];
+  return out;
 }
 
 }  // namespace
 
-std::string format_run_failure(int number, FailureLocation where) {
-  std::string out = "Runtime error ";
+FailureMessage::FailureMessage(int number, FailureLocation where) noexcept {
   const unsigned n = static_cast<unsigned>(number) % 1000;
-  out += static_cast<char>('0' + n / 100);
-  out += static_cast<char>('0' + n / 10 % 10);
-  out += static_cast<char>('0' + n % 10);
-  out += " at ";
-  append_hex4(out, static_cast<std::uint16_t>(where.area));
-  out += ':';
-  append_hex4(out, where.detail);
-  out += ".\r\n";
-  return out;
+  char* out = put(chars_.data(), kPrefix);
+  *out++ = static_cast<char>('0' + n / 100);
+  *out++ = static_cast<char>('0' + n / 10 % 10);
+  *out++ = static_cast<char>('0' + n % 10);
+  out = put(out, kAt);
+  out = put_hex4(out, static_cast<std::uint16_t>(where.area));
+  *out++ = ':';
+  out = put_hex4(out, where.detail);
+  put(out, kEnd);
 }
 
-void report_run_failure(int number, FailureLocation where) {
-  write_standard_output(format_run_failure(number, where));
-  std::_Exit(number);
+void set_pending_output(PendingOutput pending) noexcept {
+  registered_pending_output.store(pending, std::memory_order_release);
+}
+
+std::optional<RunFailure> write_pending_output() noexcept {
+  const PendingOutput pending = registered_pending_output.exchange(nullptr);
+  if (pending == nullptr) return std::nullopt;
+  return pending();
+}
+
+void report_run_failure(int number, FailureLocation where) noexcept {
+  const RunFailure failure = write_pending_output().value_or(RunFailure{number, where});
+  platform::write_standard_output(FailureMessage(failure.number, failure.where).text());
+  platform::end_process(failure.number);
 }
 
 }  // namespace zenota

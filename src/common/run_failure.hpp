@@ -2,15 +2,28 @@
 // The one way a run fails: a message on standard output and the failure
 // number as the exit status.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <optional>
+#include <string_view>
 
 namespace zenota {
 
-// Failure numbers.
-inline constexpr int kFailureRange = 201;     // a value outside its integer field
-inline constexpr int kFailureOverflow = 205;  // a value too large for Real
+// Failure numbers. A failed file operation gives the system's own number
+// where that names something the user can act on, else a device failure.
+inline constexpr int kFailurePathNotFound = 3;
+inline constexpr int kFailureTooManyOpenFiles = 4;
+inline constexpr int kFailureAccessDenied = 5;
 inline constexpr int kFailureDiskFull = 101;  // the disk did not take a write in full
+// Device-level failures are 150 plus the device's error code.
+inline constexpr int kFailureWriteProtected = 150;  // code 0: write-protected medium
+inline constexpr int kFailureDeviceGeneral = 162;   // code 12: general failure
+inline constexpr int kFailureRange = 201;           // a value outside its integer field
+inline constexpr int kFailureOverflow = 205;        // a value too large for Real
+
+// Exit status of a run that the user interrupted; no message is written.
+inline constexpr int kInterruptedStatus = 255;
 
 // Where a failure was detected, shown as AAAA:DDDD after "at". The area says
 // which check failed, the detail narrows it down (see README, "Exit status").
@@ -29,12 +42,40 @@ struct FailureLocation {
   std::uint16_t detail = 0;
 };
 
-// "Runtime error NNN at AAAA:DDDD." followed by CR LF.
-std::string format_run_failure(int number, FailureLocation where);
+struct RunFailure {
+  int number = 0;
+  FailureLocation where;
+};
 
-// Writes the message to standard output, ignoring any error in doing so, and
-// ends the process at once with `number` as its status. Nothing is flushed
-// or cleaned up.
-[[noreturn]] void report_run_failure(int number, FailureLocation where);
+// "Runtime error NNN at AAAA:DDDD." followed by CR LF, formed without
+// allocating (async-signal-safe).
+class FailureMessage {
+ public:
+  FailureMessage(int number, FailureLocation where) noexcept;
+  std::string_view text() const noexcept { return {chars_.data(), kSize}; }
+
+ private:
+  static constexpr std::size_t kSize = 33;
+  std::array<char, kSize> chars_{};
+};
+
+// Output the run holds back which an early end must still put out (the
+// table's whole blocks not yet in the file). The function writes it and
+// returns the failure that writing met, if any; async-signal-safe.
+using PendingOutput = std::optional<RunFailure> (*)() noexcept;
+
+// Registers `pending` (nullptr: none) for write_pending_output.
+void set_pending_output(PendingOutput pending) noexcept;
+
+// Runs the registered PendingOutput, at most once: it is unregistered first.
+// Async-signal-safe.
+std::optional<RunFailure> write_pending_output() noexcept;
+
+// Puts out the pending output, then writes the message to standard output,
+// ignoring any error in doing so, and ends the process at once with the
+// number as its status. When putting out the pending output fails, that
+// failure, which the held-back writes would have met first, is the one
+// reported. Nothing is flushed or cleaned up. Async-signal-safe.
+[[noreturn]] void report_run_failure(int number, FailureLocation where) noexcept;
 
 }  // namespace zenota

@@ -1,16 +1,14 @@
 #include "run/argument_conversion.hpp"
 
-#include <locale.h>
-#include <stdlib.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <optional>
 #include <string>
+
+#include "platform/platform.hpp"
 
 namespace zenota {
 namespace {
@@ -119,13 +117,8 @@ std::optional<long double> decimal_to_long_double(bool negative, std::string_vie
   const auto written = std::to_chars(exponent_text, exponent_text + sizeof exponent_text, scale);
   canonical.append(exponent_text, written.ptr);
 
-  // glibc's strtold is correctly rounded. The "C" locale is made once; should
-  // that fail (no memory), the canonical text reads the same in any locale.
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-  errno = 0;
-  const long double value = c_locale != locale_t{} ? strtold_l(canonical.c_str(), nullptr, c_locale)
-                                                   : strtold(canonical.c_str(), nullptr);
-  if (errno == ERANGE && std::fabs(value) == HUGE_VALL) return std::nullopt;
+  const long double value = platform::read_decimal(canonical.c_str());
+  if (std::isinf(value)) return std::nullopt;
   if (std::fabs(value) < std::numeric_limits<long double>::min()) return 0.0L;
   return value;
 }

@@ -1,36 +1,35 @@
 #include "run/interrupt.hpp"
 
-#include <signal.h>
-#include <unistd.h>
+#include <atomic>
+#include <optional>
 
-#include <csignal>
-
-#include "run/console.hpp"
+#include "common/run_failure.hpp"
+#include "platform/platform.hpp"
 
 namespace zenota {
 namespace {
 
-volatile std::sig_atomic_t echo_on_interrupt = 0;
+std::atomic<bool> echo_on_interrupt{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the interrupt handler reads the flag");
 
-// Only async-signal-safe calls: write_console is write(2) in a loop.
-extern "C" void end_on_interrupt(int /*signal*/) {
-  if (echo_on_interrupt != 0) write_console(kInterruptEcho);
-  ::_exit(kInterruptedStatus);
+// Only async-signal-safe work: plain writes and the exit.
+void end_on_interrupt() noexcept {
+  if (echo_on_interrupt.load(std::memory_order_acquire)) {
+    platform::write_standard_output(kInterruptEcho);
+  }
+  if (const std::optional<RunFailure> failure = write_pending_output()) {
+    report_run_failure(failure->number, failure->where);
+  }
 }
 
 }  // namespace
 
-void install_interrupt_handler() noexcept {
-  struct sigaction previous {};
-  if (::sigaction(SIGINT, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) return;
-  struct sigaction action {};
-  action.sa_handler = end_on_interrupt;
-  ::sigfillset(&action.sa_mask);
-  ::sigaction(SIGINT, &action, nullptr);
+void install_interrupt_handler() noexcept { platform::install_interrupt_handler(end_on_interrupt); }
+
+InterruptEcho::InterruptEcho() noexcept {
+  echo_on_interrupt.store(true, std::memory_order_release);
 }
 
-InterruptEcho::InterruptEcho() noexcept { echo_on_interrupt = 1; }
-
-InterruptEcho::~InterruptEcho() { echo_on_interrupt = 0; }
+InterruptEcho::~InterruptEcho() { echo_on_interrupt.store(false, std::memory_order_release); }
 
 }  // namespace zenota

@@ -1,20 +1,20 @@
 #pragma once
-// The user's interrupt (Ctrl-C, SIGINT).
+// The user's interrupt (Ctrl-C).
 
 #include <string_view>
 
 namespace zenota {
 
-// Exit status of an interrupted run.
-inline constexpr int kInterruptedStatus = 255;
-
 // What the interrupt writes first when it comes during the help screen.
 inline constexpr std::string_view kInterruptEcho = "^C\r\n";
 
-// From now on SIGINT ends the process at once with status 255: no failure
-// message, nothing flushed or cleaned up, so the table file keeps only the
-// blocks written before. When the process started with SIGINT ignored (a
-// background job of a shell without job control), it stays ignored.
+// From now on an interrupt ends the process at once with kInterruptedStatus
+// (255) and no failure message: the table file gets the whole blocks of the
+// text produced so far and nothing more; nothing else is flushed or cleaned
+// up. Should putting those blocks out fail, that failure is reported as the
+// writes would have reported it. When the process started with the interrupt
+// ignored (a background job of a shell without job control), it stays
+// ignored.
 void install_interrupt_handler() noexcept;
 
 // While an InterruptEcho exists, an interrupt first writes kInterruptEcho to

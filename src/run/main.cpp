@@ -3,14 +3,14 @@
 #include <string_view>
 #include <vector>
 
-#include "run/console.hpp"
+#include "platform/platform.hpp"
 #include "run/interrupt.hpp"
 #include "run/run.hpp"
 #include "run/system_clock.hpp"
 
 int main(int argc, char** argv) {
   zenota::install_interrupt_handler();
-  zenota::prepare_console();
+  zenota::platform::prepare_standard_output();
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   return zenota::run_zenota(args, zenota::read_system_clock);
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/run_parameters.hpp"
-#include "run/clock_reading.hpp"
+#include "run/system_clock.hpp"
 
 namespace zenota {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "common/run_parameters.hpp"
+#include "platform/platform.hpp"
 #include "run/advance_clock.hpp"
-#include "run/console.hpp"
 #include "run/help.hpp"
 #include "run/read_run_parameters.hpp"
 #include "sidereal/compute_sidereal_time.hpp"
@@ -43,8 +43,12 @@ int run_zenota(std::span<const std::string_view> args, const ClockSource& clock)
     print_help();
     return 0;
   }
+  if (version_requested(args)) {
+    print_version();
+    return 0;
+  }
   RunParameters p = read_run_parameters(args, clock);
-  clear_console();
+  platform::clear_screen();
   TableWriter table;
   table.open();
   table.write_header(p);

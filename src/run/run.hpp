@@ -4,13 +4,14 @@
 #include <span>
 #include <string_view>
 
-#include "run/clock_reading.hpp"
+#include "run/system_clock.hpp"
 
 namespace zenota {
 
 // Runs the program on its arguments (those after the program name) and
 // returns the exit status, 0; every failure ends the process instead.
-// With the help switch first: the usage screen, nothing else. Otherwise:
+// With the help switch first: the usage screen, nothing else; with
+// "--version" first: the version screen, nothing else. Otherwise:
 // the run record from the arguments, the clock and built-in values (a
 // failure here writes only its message: the console is not cleared and no
 // file is created or changed); the console cleared; zenota.txt created and

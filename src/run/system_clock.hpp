@@ -1,14 +1,22 @@
 #pragma once
-// The system clock, as the run reads it.
+// The system clock, as the run reads it: today's date and the current hour,
+// in UT (the system clock's UTC, taken unchanged, with no time-zone
+// adjustment); the minutes and seconds are not used.
 
-#include "run/clock_reading.hpp"
+#include <functional>
+
+#include "platform/platform.hpp"
 
 namespace zenota {
 
-// Today's date and the current hour of the system clock in UTC (time(2)
-// broken down by gmtime_r), taken as UT with no time-zone adjustment; the
-// minutes and seconds are not used. Passed to the run as its ClockSource,
-// which calls it at most once.
-ClockReading read_system_clock();
+// day [1, 31], month [1, 12], year, hour [0, 23].
+using ClockReading = platform::UtcTime;
+
+// Reads the clock; called at most once per run, and only when a default
+// needs it. Tests pass a fixed one.
+using ClockSource = std::function<ClockReading()>;
+
+// The system clock, as the run's ClockSource.
+inline ClockReading read_system_clock() { return platform::read_utc_clock(); }
 
 }  // namespace zenota

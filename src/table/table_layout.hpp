@@ -16,12 +16,12 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/line_end.hpp"
+
 namespace zenota::table_layout {
 
 // Created or truncated in the current directory.
 inline constexpr const char* kFileName = "zenota.txt";
-
-inline constexpr std::string_view kLineEnd = "\r\n";
 
 // Line 2: the start date and the longitude, as the run began.
 inline constexpr std::string_view kDatePrefix = "Datum: ";
@@ -43,7 +43,9 @@ inline constexpr int kSiderealWidth = 2;  // hours, minutes, seconds
 inline constexpr int kSiderealDecimals = 0;
 
 // Text reaches the file in blocks of this many bytes, each written when it
-// is full; the last, shorter one is written when the file is closed.
+// is full; the last, shorter one is written when the file is closed. A run
+// that ends early leaves in the file exactly the whole blocks of the text it
+// produced.
 inline constexpr std::size_t kBlockSize = 128;
 
 }  // namespace zenota::table_layout

@@ -1,15 +1,10 @@
 #include "table/table_writer.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "common/title.hpp"
-#include "table/file_failure.hpp"
 #include "table/number_format.hpp"
 
 namespace zenota {
@@ -17,31 +12,18 @@ namespace {
 
 using namespace table_layout;
 
-// Ordinary attributes: read and write for everyone the umask allows.
-constexpr mode_t kFileMode = 0666;
+// The one open TableWriter, whose whole blocks an early end puts out.
+std::atomic<TableWriter*> open_writer{nullptr};
 
-[[noreturn]] void report_file_failure(int error, FailureArea area, std::uint16_t detail = 0) {
-  report_run_failure(file_failure_number(error), FailureLocation{area, detail});
+[[noreturn]] void report_file_failure(platform::NativeError error, FailureArea area,
+                                      std::uint16_t detail = 0) {
+  report_run_failure(platform::file_failure_number(error), FailureLocation{area, detail});
 }
 
-// Writes all of data: a short write is continued with the rest, an
-// interrupted one is retried. Returns false, with errno set, when a write
-// fails; a write that takes nothing is the disk taking nothing more.
-bool write_fully(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+// The number of the block that holds byte `offset` of the file, counted
+// from 1, modulo 65536.
+std::uint16_t block_number(std::uint64_t offset) {
+  return static_cast<std::uint16_t>(offset / kBlockSize + 1);
 }
 
 // The texts of the row fields, formed once by format_integer and
@@ -105,14 +87,23 @@ constexpr std::size_t kLongestTabulatedRow = 5 * RowFieldTexts::kLongestText +
 }  // namespace
 
 TableWriter::~TableWriter() {
-  if (fd_ >= 0) ::close(fd_);
+  if (file_ == platform::kNoFile) return;
+  set_pending_output(nullptr);
+  open_writer.store(nullptr, std::memory_order_release);
+  platform::close_file(file_);
 }
 
 void TableWriter::open() {
-  do {
-    fd_ = ::open(kFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
-  } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) report_file_failure(errno, FailureArea::table_create);
+  const platform::OpenedFile opened = platform::create_file(kFileName);
+  if (opened.file == platform::kNoFile) {
+    report_file_failure(opened.error, FailureArea::table_create);
+  }
+  file_ = opened.file;
+  if (platform::is_regular_file(file_)) {
+    capacity_ = kBatchSize;
+    open_writer.store(this, std::memory_order_release);
+    set_pending_output(write_whole_blocks);
+  }
 }
 
 void TableWriter::write_header(const RunParameters& p) {
@@ -182,31 +173,55 @@ void TableWriter::write_row(std::uint8_t hodina, std::uint8_t minuta, SiderealTi
 }
 
 void TableWriter::close() {
-  if (used_ > 0) write_out();
-  // Linux releases the descriptor even when close reports EINTR, so that is
-  // not a failure, and retrying could close a descriptor opened since.
-  const int result = ::close(fd_);
-  fd_ = -1;
-  if (result != 0 && errno != EINTR) report_file_failure(errno, FailureArea::table_close);
+  set_pending_output(nullptr);
+  open_writer.store(nullptr, std::memory_order_release);
+  if (used_.load(std::memory_order_relaxed) > 0) write_out();
+  const platform::NativeError error = platform::close_file(file_);
+  file_ = platform::kNoFile;
+  if (error != platform::kNoError) report_file_failure(error, FailureArea::table_close);
 }
 
 void TableWriter::append(std::string_view text) {
   while (!text.empty()) {
-    const std::size_t n = std::min(text.size(), kBlockSize - used_);
-    std::memcpy(buffer_.data() + used_, text.data(), n);
-    used_ += n;
+    const std::size_t used = used_.load(std::memory_order_relaxed);
+    const std::size_t n = std::min(text.size(), capacity_ - used);
+    std::memcpy(buffer_.data() + used, text.data(), n);
+    used_.store(used + n, std::memory_order_release);  // the copied bytes are final
     text.remove_prefix(n);
-    if (used_ == kBlockSize) write_out();
+    if (used + n == capacity_) write_out();
   }
 }
 
 void TableWriter::write_out() {
-  ++blocks_;
-  if (!write_fully(fd_, buffer_.data(), used_)) {
-    // The detail is the block number modulo 65536.
-    report_file_failure(errno, FailureArea::table_write, static_cast<std::uint16_t>(blocks_));
+  const std::size_t used = used_.load(std::memory_order_relaxed);
+  const std::uint64_t base = base_.load(std::memory_order_relaxed);
+  const std::span<const char> text(buffer_.data(), used);
+  // A regular file is written at explicit offsets, the same ones an
+  // interrupt meanwhile would use for the same bytes.
+  const platform::WriteOutcome outcome = capacity_ == kBatchSize
+                                             ? platform::write_file_at(file_, text, base)
+                                             : platform::write_file(file_, text);
+  if (outcome.written < used) {
+    // The blocks before the one not taken in full are in the file already.
+    set_pending_output(nullptr);
+    report_file_failure(outcome.error, FailureArea::table_write,
+                        block_number(base + outcome.written));
   }
-  used_ = 0;
+  used_.store(0, std::memory_order_release);
+  base_.store(base + used, std::memory_order_release);
+}
+
+std::optional<RunFailure> TableWriter::write_whole_blocks() noexcept {
+  const TableWriter* writer = open_writer.load(std::memory_order_acquire);
+  if (writer == nullptr) return std::nullopt;
+  const std::size_t whole = writer->used_.load(std::memory_order_acquire) / kBlockSize * kBlockSize;
+  const std::uint64_t base = writer->base_.load(std::memory_order_acquire);
+  if (whole == 0) return std::nullopt;
+  const platform::WriteOutcome outcome =
+      platform::write_file_at(writer->file_, {writer->buffer_.data(), whole}, base);
+  if (outcome.written == whole) return std::nullopt;
+  return RunFailure{platform::file_failure_number(outcome.error),
+                    {FailureArea::table_write, block_number(base + outcome.written)}};
 }
 
 }  // namespace zenota

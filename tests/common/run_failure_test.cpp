@@ -21,7 +21,7 @@ TEST(FormatRunFailure, NumberAndLocation) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
-    EXPECT_EQ(format_run_failure(c.number, c.where), c.expected);
+    EXPECT_EQ(FailureMessage(c.number, c.where).text(), c.expected);
   }
 }
 

@@ -80,9 +80,8 @@ TEST(ArgumentFailure, MessageOnlyAndNoFileTouched) {
   }
 }
 
-// A failure during the rows leaves only the 128-byte blocks written before:
-// a prefix of the table that whole blocks make up, and what was still
-// buffered is lost.
+// A failure during the rows leaves exactly the whole 128-byte blocks of the
+// text produced before it; the rest of what was buffered is lost.
 TEST(RowFailure, FileKeepsOnlyWholeBlocks) {
   const std::string golden = worked_example_golden();
   const struct {
@@ -110,8 +109,8 @@ TEST(RowFailure, FileKeepsOnlyWholeBlocks) {
     expect_failure(run.process, c.message, c.status);
     ASSERT_TRUE(run.table.has_value());
     const std::string& table = *run.table;
-    EXPECT_GT(table.size(), 0U) << "the header fills the first block";
-    EXPECT_EQ(table.size() % kBlockSize, 0U) << "size " << table.size();
+    // The header and the first row fill one block and part of the next.
+    EXPECT_EQ(table.size(), kBlockSize);
     const std::size_t compared = std::min(table.size(), c.table_start.size());
     EXPECT_EQ(table.substr(0, compared), c.table_start.substr(0, compared));
   }

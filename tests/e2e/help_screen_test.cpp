@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/title.hpp"
 #include "program_process.hpp"
 #include "scratch_directory.hpp"
 #include "table/table_layout.hpp"
@@ -15,11 +16,17 @@ namespace {
 
 using table_layout::kFileName;
 
-// A first argument of exactly "?", or one that begins with "/", shows the
-// six lines, whatever follows; no file is created or changed.
+// A first argument of exactly "?" or "--help", or one that begins with "/",
+// shows the six lines, whatever follows; no file is created or changed.
 TEST(HelpScreen, SixLinesAndNoTable) {
   const std::vector<std::vector<std::string>> cases = {
-      {"?"}, {"?", "20", "2", "2001", "17", "00", "13.97", "145"}, {"/"}, {"/h"}, {"/?"},
+      {"?"},
+      {"?", "20", "2", "2001", "17", "00", "13.97", "145"},
+      {"/"},
+      {"/h"},
+      {"/?"},
+      {"--help"},
+      {"--help", "20", "2", "2001"},
   };
   const std::string previous = "an earlier table\r\n";
   for (const std::vector<std::string>& args : cases) {
@@ -42,10 +49,31 @@ TEST(HelpScreen, SixLinesAndNoTable) {
   }
 }
 
-// Only "?" itself and a leading "/" are the switch; anything else is read
-// as den and makes a table.
+// "--version" first shows the program's name and version, the title line
+// and the licence, whatever follows; no file is created or changed.
+TEST(VersionScreen, NameVersionTitleAndLicence) {
+  const ScratchDirectory dir;
+  const std::string previous = "an earlier table\r\n";
+  write_file(dir / kFileName, previous);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"--version", "20", "2", "2001"}}) {
+    SCOPED_TRACE(args.size());
+    const ProgramResult result = run_program(args, {dir.path()});
+    EXPECT_EQ(result.exit_status, 0);
+    const std::vector<std::string> lines = lines_of(result.output);
+    ASSERT_EQ(lines.size(), 3U) << result.output;
+    EXPECT_EQ(lines[0], "zenota " ZENOTA_VERSION);
+    EXPECT_EQ(lines[1], kTitleLine);
+    EXPECT_NE(lines[2].find("MIT"), std::string::npos) << lines[2];
+    EXPECT_EQ(read_file(dir / kFileName), previous);
+  }
+}
+
+// Only "?" and "--help" themselves and a leading "/" are the switch, and only
+// "--version" itself the other; anything else is read as den and makes a
+// table.
 TEST(HelpScreen, LookalikesAreReadAsTheDay) {
-  for (const char* first : {"-?", "?x", "\\?"}) {
+  for (const char* first : {"-?", "?x", "\\?", "-h", "--help=1", "-help", "--versio", "-v"}) {
     SCOPED_TRACE(first);
     const TableRun run = run_in_fresh_directory({first, "2", "2001", "17"});
     EXPECT_EQ(run.process.exit_status, 0);

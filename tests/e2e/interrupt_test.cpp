@@ -12,6 +12,7 @@
 
 #include <array>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "program_process.hpp"
@@ -70,6 +71,41 @@ TEST(Interrupt, MidTableEndsWith255AndWholeBlocks) {
   EXPECT_LT(received.size(), complete.table->size());
   EXPECT_EQ(received.size() % kBlockSize, 0U) << "size " << received.size();
   EXPECT_EQ(received, complete.table->substr(0, received.size()));
+}
+
+// A regular zenota.txt gets its blocks in large batches; an interrupt at any
+// moment of the run still leaves exactly whole blocks of the table, those of
+// a batch not yet written included. The interrupt comes after delays that
+// grow from none, so it lands before the handler is installed, during the
+// rows, and after the end.
+TEST(Interrupt, RegularFileKeepsWholeBlocksWheneverItComes) {
+  const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
+  const TableRun complete = run_in_fresh_directory(args);
+  ASSERT_TRUE(complete.table.has_value());
+  int mid_table = 0;
+  for (int delay_us = 0; delay_us <= 20000 && mid_table < 5; delay_us += 200) {
+    SCOPED_TRACE(::testing::Message() << "interrupt after " << delay_us << " us");
+    const ScratchDirectory dir;
+    ProgramProcess program(args, {dir.path()});
+    ASSERT_GT(program.pid(), 0);
+    ::usleep(static_cast<useconds_t>(delay_us));
+    ::kill(program.pid(), SIGINT);
+    const ProgramResult result = program.finish();
+    ASSERT_EQ(result.setup_error, "");
+    if (result.signal == SIGINT) continue;  // before the handler was installed
+    const std::optional<std::string> table = read_file(dir / kFileName);
+    EXPECT_EQ(result.output, "") << "no failure message";
+    if (result.exit_status == 0) {
+      EXPECT_EQ(table, complete.table);
+      continue;
+    }
+    ASSERT_EQ(result.exit_status, 255);
+    if (!table) continue;  // before zenota.txt was created
+    EXPECT_EQ(table->size() % kBlockSize, 0U) << "size " << table->size();
+    EXPECT_EQ(*table, complete.table->substr(0, table->size()));
+    if (!table->empty() && table->size() < complete.table->size()) ++mid_table;
+  }
+  EXPECT_GT(mid_table, 0) << "no interrupt came in the middle of the table";
 }
 
 // Waits until the process sleeps in write(2) on its standard output, as

@@ -96,6 +96,7 @@ struct ChildPlan {
   const RunOptions* options = nullptr;
   std::string directory;
   std::vector<char*> argv;  // ends with nullptr
+  std::vector<char*> envp;  // ends with nullptr
   uid_t nobody_uid = 0;     // 0: not found
   gid_t nobody_gid = 0;
   int output = -1;  // becomes standard output, if >= 0
@@ -214,7 +215,7 @@ void open_standard_descriptors() {
   if (options.table_open_file_limit && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
     fail_in_child(plan.report, Step::trace);
   }
-  ::execv(plan.argv[0], plan.argv.data());
+  ::execve(plan.argv[0], plan.argv.data(), plan.envp.data());
   fail_in_child(plan.report, Step::exec);
 }
 
@@ -264,6 +265,15 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const RunOp
   plan.argv.reserve(argv_text.size() + 1);
   for (std::string& a : argv_text) plan.argv.push_back(a.data());
   plan.argv.push_back(nullptr);
+  // The test's environment, with the terminal type the options give.
+  std::vector<std::string> env_text;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!std::string_view(*entry).starts_with("TERM=")) env_text.emplace_back(*entry);
+  }
+  env_text.push_back("TERM=" + options.terminal_type);
+  plan.envp.reserve(env_text.size() + 1);
+  for (std::string& e : env_text) plan.envp.push_back(e.data());
+  plan.envp.push_back(nullptr);
 
   pid_ = ::fork();
   if (pid_ == 0) become_program(plan);

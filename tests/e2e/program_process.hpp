@@ -27,6 +27,8 @@ enum class Output {
 struct RunOptions {
   std::filesystem::path directory{};  // the program's current directory
   Output output = Output::captured;
+  // The program's TERM; the rest of its environment is the test's.
+  std::string terminal_type = "xterm";
   // Root only: the program runs as the user nobody (nobody's ids are looked
   // up when the process is started).
   bool as_nobody = false;

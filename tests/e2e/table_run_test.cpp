@@ -211,8 +211,9 @@ TEST(ClockDefaults, TodayAndTheCurrentHour) {
 }
 
 // The console is cleared at the start of a table run, once the arguments
-// are read, and only when it is a terminal; the help screen and a failure
-// while reading the arguments leave it as it is.
+// are read, and only when it is a terminal that can be cleared (not one of
+// type "dumb"); the help screen and a failure while reading the arguments
+// leave it as it is.
 TEST(Console, ClearedForATableOnATerminalOnly) {
   const std::string clear = "\x1b[H\x1b[2J";
   const struct {
@@ -220,22 +221,29 @@ TEST(Console, ClearedForATableOnATerminalOnly) {
     Output output;
     bool table_file_is_directory;
     std::string expected;
+    const char* terminal_type = "xterm";
   } cases[] = {
       {"20 2 2001 17 00 13.97 3", Output::terminal, false, clear},
+      {"20 2 2001 17 00 13.97 3", Output::terminal, false, clear, ""},
+      {"20 2 2001 17 00 13.97 3", Output::terminal, false, "", "dumb"},
       {"20 2 2001 17 00 13.97 3", Output::captured, false, ""},
       {"20 2 2001 17 00 13.97 3", Output::terminal, true,
        clear + "Runtime error 005 at 0005:0000.\r\n"},
+      {"20 2 2001 17 00 13.97 3", Output::terminal, true, "Runtime error 005 at 0005:0000.\r\n",
+       "dumb"},
       {"20 2 2001 300", Output::terminal, false, "Runtime error 201 at 0002:0004.\r\n"},
       {"?", Output::terminal, false, help_screen()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message()
                  << c.args << (c.output == Output::terminal ? " on a terminal" : " to a pipe")
-                 << (c.table_file_is_directory ? ", zenota.txt a directory" : ""));
+                 << (c.table_file_is_directory ? ", zenota.txt a directory" : "")
+                 << ", TERM=" << c.terminal_type);
     const ScratchDirectory dir;
     if (c.table_file_is_directory) std::filesystem::create_directory(dir / table_layout::kFileName);
-    const ProgramResult result =
-        run_program(words(c.args), RunOptions{.directory = dir.path(), .output = c.output});
+    const ProgramResult result = run_program(
+        words(c.args),
+        RunOptions{.directory = dir.path(), .output = c.output, .terminal_type = c.terminal_type});
     EXPECT_EQ(result.setup_error, "");
     EXPECT_EQ(result.output, c.expected);
   }

@@ -11,8 +11,6 @@
 
 namespace zenota::e2e {
 
-using table_layout::kLineEnd;
-
 std::vector<std::string> lines_of(std::string_view text) {
   std::vector<std::string> lines;
   while (!text.empty()) {

@@ -4,7 +4,7 @@
 #include "table/table_writer.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,7 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/run_failure.hpp"
 #include "common/title.hpp"
+#include "run/interrupt.hpp"
 #include "support/scratch_current_directory.hpp"
 #include "table/number_format.hpp"
 #include "table/table_layout.hpp"
@@ -57,46 +59,91 @@ SiderealTime sidereal(const RowCase& c) {
           Real{static_cast<long double>(c.seconds)}};
 }
 
-// Rows of 17, 18 and 19 bytes: each block boundary is met exactly once a
-// row ends right on it, and crossed at many offsets otherwise.
-TEST_F(TableWriterTest, TextReachesTheFileInWholeBlocksUntilClosed) {
-  const RowCase cases[] = {
-      {17, 0, 3, 58, 40, "17: 0   3:58:40"},
-      {9, 50, 12, 7, 9, " 9:50  12: 7: 9"},
-      {100, 5, 0, 0, 0, "100: 5   0: 0: 0"},
-      {255, 255, 23, 59, 59, "255:255  23:59:59"},
-  };
-  std::string expected = std::string(kTitleLine) +
-                         "\r\n"
-                         "Datum: 20.2.2001, Zemepisna delka=13.97\r\n"
-                         "\r\n"
-                         "  UT   Mistni hvezdny cas\r\n";
+// The header and then `rows` rows of 17, 18 and 19 bytes by turns, so that
+// block and batch boundaries fall at many offsets within a row.
+const RowCase kRowCases[] = {
+    {17, 0, 3, 58, 40, "17: 0   3:58:40"},
+    {9, 50, 12, 7, 9, " 9:50  12: 7: 9"},
+    {100, 5, 0, 0, 0, "100: 5   0: 0: 0"},
+};
 
+// The text of the header and `rows` rows, as the writer should produce it.
+std::string table_text(int rows) {
+  std::string text = std::string(kTitleLine) +
+                     "\r\n"
+                     "Datum: 20.2.2001, Zemepisna delka=13.97\r\n"
+                     "\r\n"
+                     "  UT   Mistni hvezdny cas\r\n";
+  for (int row = 0; row < rows; ++row) {
+    text += kRowCases[row % 3].text;
+    text += "\r\n";
+  }
+  return text;
+}
+
+void write_table(TableWriter& table, int rows) {
+  table.write_header(worked_example());
+  for (int row = 0; row < rows; ++row) {
+    const RowCase& c = kRowCases[row % 3];
+    table.write_row(c.hodina, c.minuta, sidereal(c));
+  }
+}
+
+// How a run ends early: through the failure funnel, or by the interrupt.
+enum class EarlyEnd { failure, interrupt };
+
+// In a child process: a table of `rows` rows, then the early end.
+[[noreturn]] void write_then_end(int rows, EarlyEnd end) {
+  ::signal(SIGINT, SIG_DFL);
+  install_interrupt_handler();
   TableWriter table;
   table.open();
-  EXPECT_EQ(size_on_disk(), 0U);
-  table.write_header(worked_example());
-  EXPECT_EQ(size_on_disk(), expected.size() / kBlockSize * kBlockSize);
+  write_table(table, rows);
+  if (end == EarlyEnd::interrupt) ::raise(SIGINT);
+  report_run_failure(kFailureRange, {FailureArea::clock_step, 1});
+}
 
-  int boundaries_met = 0;
-  for (int row = 0; row < 60; ++row) {
-    // The row that ends on the next boundary, if one does; else by turns.
-    const std::size_t to_boundary = kBlockSize - expected.size() % kBlockSize;
-    const RowCase* chosen = &cases[row % 4];
-    for (const RowCase& c : cases) {
-      if (std::string_view(c.text).size() + 2 == to_boundary) chosen = &c;
+// Whatever the rows produced, an early end leaves exactly the whole 128-byte
+// blocks of it in the file: none of a block still being filled, and all of
+// those that a batch not yet written holds.
+TEST_F(TableWriterTest, EarlyEndLeavesExactlyTheWholeBlocks) {
+  const std::size_t batch = TableWriter::kBatchBlocks * kBlockSize;
+  for (const EarlyEnd end : {EarlyEnd::failure, EarlyEnd::interrupt}) {
+    for (const int rows : {0, 1, 5, 6, 7, 100, 3772, 3773, 3774, 3775, 9000}) {
+      const std::string text = table_text(rows);
+      SCOPED_TRACE(::testing::Message() << rows << " rows, " << text.size() << " bytes, "
+                                        << (end == EarlyEnd::failure ? "failure" : "interrupt"));
+      if (end == EarlyEnd::failure) {
+        EXPECT_EXIT(write_then_end(rows, end), ::testing::ExitedWithCode(kFailureRange), "");
+      } else {
+        EXPECT_EXIT(write_then_end(rows, end), ::testing::ExitedWithCode(kInterruptedStatus), "");
+      }
+      EXPECT_EQ(file_text(), text.substr(0, text.size() / kBlockSize * kBlockSize));
     }
-    SCOPED_TRACE(::testing::Message() << "row " << row << ": " << chosen->text);
-    table.write_row(chosen->hodina, chosen->minuta, sidereal(*chosen));
-    expected += chosen->text;
-    expected += "\r\n";
-    if (expected.size() % kBlockSize == 0) ++boundaries_met;
-    // A block is written as soon as it is full, and only then.
-    EXPECT_EQ(size_on_disk(), expected.size() / kBlockSize * kBlockSize)
-        << "after " << expected.size() << " bytes";
   }
-  EXPECT_GE(boundaries_met, 2);
-  ASSERT_NE(expected.size() % kBlockSize, 0U) << "a rest is left for close";
+  // The row counts above include those whose text ends just before, on and
+  // just after a batch boundary.
+  EXPECT_LT(table_text(3773).size(), batch);
+  EXPECT_GE(table_text(3774).size(), batch);
+}
+
+// A regular file gets its text in batches of whole blocks, and the rest at
+// close: nothing of a batch until it is full.
+TEST_F(TableWriterTest, RegularFileGetsWholeBatchesUntilClosed) {
+  const std::size_t batch = TableWriter::kBatchBlocks * kBlockSize;
+  TableWriter table;
+  table.open();
+  write_table(table, 0);
+  std::string expected = table_text(0);
+  EXPECT_EQ(size_on_disk(), 0U);
+  std::size_t row = 0;
+  while (expected.size() < 2 * batch + 1000) {
+    const RowCase& c = kRowCases[row++ % 3];
+    table.write_row(c.hodina, c.minuta, sidereal(c));
+    expected += c.text;
+    expected += "\r\n";
+    ASSERT_EQ(size_on_disk(), expected.size() / batch * batch) << "after " << expected.size();
+  }
   table.close();
   EXPECT_EQ(file_text(), expected);
 }
