@@ -1,7 +1,8 @@
-/* The floor of a table run: a minimal program that only writes a file of a
- * given size the way zenota writes its table, created with the same flags
- * and written in 128-byte blocks, the last one shorter. What zenota takes
- * beyond this is its own work: arguments, sidereal times, row texts.
+/* The floor of a table run: the least a program can spend on zenota's
+ * output. It only writes a file of a given size, created with the same flags
+ * as zenota's table, in writes of 64 KiB, the last one shorter; it is linked
+ * statically, so nothing is loaded at start. What zenota takes beyond this is
+ * its own work: arguments, sidereal times, row texts, and how it writes.
  *
  * Usage: zenota_block_floor BYTES   (writes zenota.txt here) */
 
@@ -11,7 +12,7 @@
 #include <string.h>
 #include <unistd.h>
 
-enum { kBlockSize = 128 };
+enum { kWriteSize = 65536 };
 
 static int write_fully(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -27,7 +28,7 @@ static int write_fully(int fd, const char* data, size_t size) {
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   unsigned long long remaining = strtoull(argv[1], NULL, 10);
-  char block[kBlockSize];
+  static char block[kWriteSize];
   /* Text like a table row, so that the bytes are of the same kind. */
   static const char kRow[] = "17: 0   3:58:40\r\n";
   for (size_t i = 0; i < sizeof block; ++i) block[i] = kRow[i % (sizeof kRow - 1)];
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   const int fd = open("zenota.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return 1;
   while (remaining > 0) {
-    const size_t n = remaining < kBlockSize ? (size_t)remaining : kBlockSize;
+    const size_t n = remaining < kWriteSize ? (size_t)remaining : kWriteSize;
     if (!write_fully(fd, block, n)) return 1;
     remaining -= n;
   }

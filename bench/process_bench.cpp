@@ -1,8 +1,11 @@
-// Whole runs of the program, from process start to exit, next to the floor
-// for the same output: zenota_block_floor, which writes a file of the same
-// size in the same 128-byte blocks and does nothing else. Both are started
-// with posix_spawn in a scratch directory, standard output on /dev/null;
-// times are wall-clock.
+// Whole runs of the program, from process start to exit, paired with the
+// floor for the same output: zenota_block_floor, a statically linked program
+// that writes a file of the same size in 64 KiB writes and does nothing else.
+// Each iteration runs both, one after the other, so that both see the same
+// state of the machine; the benchmark's time is zenota's, and the counter
+// times_floor is the ratio of zenota's total to the floor's. Both are
+// started with posix_spawn in a scratch directory, standard output on
+// /dev/null; times are wall-clock.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -12,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -83,22 +87,36 @@ std::uintmax_t table_bytes(std::int64_t rows) {
   return sizes[rows] = fs::file_size(scratch() / "zenota.txt");
 }
 
-void BM_ZenotaRun(benchmark::State& state) {
+// The wall-clock seconds of one run.
+double timed_run(const char* program, const std::vector<std::string>& args) {
+  const auto start = std::chrono::steady_clock::now();
+  run(program, args);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ZenotaAgainstFloor(benchmark::State& state) {
   const std::vector<std::string> args = table_args(state.range(0));
   const std::uintmax_t bytes = table_bytes(state.range(0));
-  for ([[maybe_unused]] auto _ : state) run(ZENOTA_PROGRAM, args);
+  const std::vector<std::string> floor_args = {std::to_string(bytes)};
+  double zenota_total = 0;
+  double floor_total = 0;
+  for ([[maybe_unused]] auto _ : state) {
+    const double zenota = timed_run(ZENOTA_PROGRAM, args);
+    floor_total += timed_run(ZENOTA_BLOCK_FLOOR, floor_args);
+    zenota_total += zenota;
+    state.SetIterationTime(zenota);
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
   state.counters["file_bytes"] = static_cast<double>(bytes);
+  state.counters["floor_ms"] = 1e3 * floor_total / static_cast<double>(state.iterations());
+  state.counters["times_floor"] = floor_total > 0 ? zenota_total / floor_total : 0;
 }
-BENCHMARK(BM_ZenotaRun)->Arg(145)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_BlockFloor(benchmark::State& state) {
-  const std::uintmax_t bytes = table_bytes(state.range(0));
-  const std::vector<std::string> args = {std::to_string(bytes)};
-  for ([[maybe_unused]] auto _ : state) run(ZENOTA_BLOCK_FLOOR, args);
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
-  state.counters["file_bytes"] = static_cast<double>(bytes);
-}
-BENCHMARK(BM_BlockFloor)->Arg(145)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZenotaAgainstFloor)
+    ->Arg(145)
+    ->Arg(65535)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
