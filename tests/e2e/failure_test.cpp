@@ -17,11 +17,16 @@
 #include <vector>
 
 #include "program_process.hpp"
-#include "scratch_directory.hpp"
+#include "support/scratch_directory.hpp"
 #include "table/table_layout.hpp"
 #include "table_text.hpp"
 
 namespace zenota::e2e {
+
+using testing_support::kScratchPrefix;
+using testing_support::read_file;
+using testing_support::ScratchDirectory;
+using testing_support::write_file;
 namespace {
 
 namespace fs = std::filesystem;

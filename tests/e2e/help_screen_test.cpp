@@ -7,11 +7,15 @@
 
 #include "common/title.hpp"
 #include "program_process.hpp"
-#include "scratch_directory.hpp"
+#include "support/scratch_directory.hpp"
 #include "table/table_layout.hpp"
 #include "table_text.hpp"
 
 namespace zenota::e2e {
+
+using testing_support::read_file;
+using testing_support::ScratchDirectory;
+using testing_support::write_file;
 namespace {
 
 using table_layout::kFileName;

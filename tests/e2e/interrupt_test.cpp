@@ -16,11 +16,14 @@
 #include <string>
 
 #include "program_process.hpp"
-#include "scratch_directory.hpp"
+#include "support/scratch_directory.hpp"
 #include "table/table_layout.hpp"
 #include "table_text.hpp"
 
 namespace zenota::e2e {
+
+using testing_support::read_file;
+using testing_support::ScratchDirectory;
 namespace {
 
 using table_layout::kBlockSize;

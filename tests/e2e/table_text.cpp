@@ -6,10 +6,13 @@
 #include <optional>
 
 #include "common/title.hpp"
-#include "scratch_directory.hpp"
+#include "support/scratch_directory.hpp"
 #include "table/table_layout.hpp"
 
 namespace zenota::e2e {
+
+using testing_support::read_file;
+using testing_support::ScratchDirectory;
 
 std::vector<std::string> lines_of(std::string_view text) {
   std::vector<std::string> lines;

@@ -92,29 +92,33 @@ void expect_failure(const Args& args, int number, const std::string& message) {
       ::testing::ExitedWithCode(number), pattern);
 }
 
-TEST(ReadRunParametersDeathTest, OutOfRangeIntegersFailWithTheirPosition) {
-  expect_failure({"1", "1", "2000", "300"}, 201, "Runtime error 201 at 0002:0004.");
-  expect_failure({"1", "1", "2000", "-1"}, 201, "Runtime error 201 at 0002:0004.");
-  expect_failure({"1", "1", "2000", "$100"}, 201, "Runtime error 201 at 0002:0004.");
-  expect_failure({"1", "1", "2000", "0", "256"}, 201, "Runtime error 201 at 0002:0005.");
-  expect_failure({"1", "1", "2000", "0", "0", "0", "65536"}, 201,
-                 "Runtime error 201 at 0002:0007.");
-  expect_failure({"1", "1", "2000", "0", "0", "0", "-1"}, 201, "Runtime error 201 at 0002:0007.");
-}
-
-TEST(ReadRunParametersDeathTest, RealsBeyondTheStoredRangeFailWithTheirPosition) {
-  expect_failure({"2e38"}, 205, "Runtime error 205 at 0002:0001.");
-  expect_failure({"1", "-2e38"}, 205, "Runtime error 205 at 0002:0002.");
-  // Fine for long double, far too large to store.
-  expect_failure({"1", "1", "1e4932"}, 205, "Runtime error 205 at 0002:0003.");
-  expect_failure({"1", "1", "2000", "0", "0", "1e39"}, 205, "Runtime error 205 at 0002:0006.");
-}
-
-TEST(ReadRunParametersDeathTest, FirstFailingFieldEndsTheRun) {
-  expect_failure({"2e38", "x", "2e38", "300"}, 205, "Runtime error 205 at 0002:0001.");
-  expect_failure({"1", "1", "2000", "300", "300"}, 201, "Runtime error 201 at 0002:0004.");
-  expect_failure({"1", "1", "2000", "0", "300", "2e38", "70000"}, 201,
-                 "Runtime error 201 at 0002:0005.");
+// Each failing field ends the run with its number, located at its position;
+// the first failing field is the one reported.
+TEST(ReadRunParametersDeathTest, FailingFieldEndsTheRunAtItsPosition) {
+  const struct {
+    Args args;
+    int number;
+    const char* message;
+  } cases[] = {
+      // Integers outside their field's range.
+      {{"1", "1", "2000", "300"}, 201, "Runtime error 201 at 0002:0004."},
+      {{"1", "1", "2000", "-1"}, 201, "Runtime error 201 at 0002:0004."},
+      {{"1", "1", "2000", "$100"}, 201, "Runtime error 201 at 0002:0004."},
+      {{"1", "1", "2000", "0", "256"}, 201, "Runtime error 201 at 0002:0005."},
+      {{"1", "1", "2000", "0", "0", "0", "65536"}, 201, "Runtime error 201 at 0002:0007."},
+      {{"1", "1", "2000", "0", "0", "0", "-1"}, 201, "Runtime error 201 at 0002:0007."},
+      // Reals beyond the stored range.
+      {{"2e38"}, 205, "Runtime error 205 at 0002:0001."},
+      {{"1", "-2e38"}, 205, "Runtime error 205 at 0002:0002."},
+      // Fine for long double, far too large to store.
+      {{"1", "1", "1e4932"}, 205, "Runtime error 205 at 0002:0003."},
+      {{"1", "1", "2000", "0", "0", "1e39"}, 205, "Runtime error 205 at 0002:0006."},
+      // More than one failing field: the first ends the run.
+      {{"2e38", "x", "2e38", "300"}, 205, "Runtime error 205 at 0002:0001."},
+      {{"1", "1", "2000", "300", "300"}, 201, "Runtime error 201 at 0002:0004."},
+      {{"1", "1", "2000", "0", "300", "2e38", "70000"}, 201, "Runtime error 201 at 0002:0005."},
+  };
+  for (const auto& c : cases) expect_failure(c.args, c.number, c.message);
 }
 
 }  // namespace

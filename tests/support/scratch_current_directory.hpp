@@ -4,10 +4,10 @@
 // zenota.txt lands there.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <string>
+
+#include "support/scratch_directory.hpp"
 
 namespace zenota::testing_support {
 
@@ -15,19 +15,13 @@ class ScratchCurrentDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "zenota-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-    std::filesystem::current_path(directory_);
+    std::filesystem::current_path(directory_.path());
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
 
  private:
   std::filesystem::path previous_;
-  std::filesystem::path directory_;
+  ScratchDirectory directory_;
 };
 
 }  // namespace zenota::testing_support

@@ -1,4 +1,4 @@
-#include "scratch_directory.hpp"
+#include "support/scratch_directory.hpp"
 
 #include <stdlib.h>
 
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
-namespace zenota::e2e {
+namespace zenota::testing_support {
 namespace fs = std::filesystem;
 
 ScratchDirectory::ScratchDirectory() {
@@ -44,4 +44,4 @@ void write_file(const fs::path& path, std::string_view content) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-}  // namespace zenota::e2e
+}  // namespace zenota::testing_support

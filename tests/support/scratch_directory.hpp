@@ -1,15 +1,15 @@
 #pragma once
-// A fresh directory for one run of the program, and the files in it.
+// A fresh directory for one test, and the files in it.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace zenota::e2e {
+namespace zenota::testing_support {
 
 // The names of scratch directories begin with this.
-inline constexpr std::string_view kScratchPrefix = "zenota-e2e-";
+inline constexpr std::string_view kScratchPrefix = "zenota-test-";
 
 // Created empty under the system's temporary directory, readable and
 // searchable by everyone (so that a run as another user can enter it);
@@ -33,4 +33,4 @@ std::optional<std::string> read_file(const std::filesystem::path& path);
 
 void write_file(const std::filesystem::path& path, std::string_view content);
 
-}  // namespace zenota::e2e
+}  // namespace zenota::testing_support
