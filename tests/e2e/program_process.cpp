@@ -173,6 +173,16 @@ void open_standard_descriptors() {
   }
 }
 
+// The test's environment, with TERM set to `terminal_type`.
+std::vector<std::string> environment_with_terminal(const std::string& terminal_type) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!std::string_view(*entry).starts_with("TERM=")) environment.emplace_back(*entry);
+  }
+  environment.push_back("TERM=" + terminal_type);
+  return environment;
+}
+
 // The child: only async-signal-safe calls until exec.
 [[noreturn]] void become_program(const ChildPlan& plan) {
   const RunOptions& options = *plan.options;
@@ -265,12 +275,7 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const RunOp
   plan.argv.reserve(argv_text.size() + 1);
   for (std::string& a : argv_text) plan.argv.push_back(a.data());
   plan.argv.push_back(nullptr);
-  // The test's environment, with the terminal type the options give.
-  std::vector<std::string> env_text;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (!std::string_view(*entry).starts_with("TERM=")) env_text.emplace_back(*entry);
-  }
-  env_text.push_back("TERM=" + options.terminal_type);
+  std::vector<std::string> env_text = environment_with_terminal(options.terminal_type);
   plan.envp.reserve(env_text.size() + 1);
   for (std::string& e : env_text) plan.envp.push_back(e.data());
   plan.envp.push_back(nullptr);
