@@ -4,15 +4,10 @@
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
-#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
-#include <sys/statvfs.h>
-#include <sys/syscall.h>
-#include <sys/uio.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,7 +19,7 @@
 #include <string_view>
 #include <utility>
 
-#include "table/table_layout.hpp"
+#include "fault_injection.hpp"
 
 namespace zenota::e2e {
 namespace {
@@ -102,63 +97,8 @@ struct ChildPlan {
   int output = -1;  // becomes standard output, if >= 0
   int report = -1;  // where a failed step is reported
   pid_t parent = 0;
-  // RunOptions::read_only_directory.
-  bool own_user_namespace = false;  // not root: the mount needs a user namespace
-  std::string uid_map;              // the user's ids mapped onto themselves
-  std::string gid_map;
-  unsigned long kept_mount_flags = 0;  // MS_* flags the read-only remount keeps
+  ReadOnlyMount read_only_mount;  // RunOptions::read_only_directory
 };
-
-// The flags of the mount that holds `directory` that a remount of a bind
-// mount of it must keep: in a user namespace they are locked, and a remount
-// that drops one is refused.
-unsigned long kept_mount_flags(const std::string& directory) {
-  struct statvfs info {};
-  if (::statvfs(directory.c_str(), &info) != 0) return 0;
-  constexpr std::pair<unsigned long, unsigned long> kKept[] = {
-      {ST_NOSUID, MS_NOSUID},   {ST_NODEV, MS_NODEV},           {ST_NOEXEC, MS_NOEXEC},
-      {ST_NOATIME, MS_NOATIME}, {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME},
-  };
-  unsigned long flags = 0;
-  for (const auto& [statvfs_flag, mount_flag] : kKept) {
-    if ((info.f_flag & statvfs_flag) != 0) flags |= mount_flag;
-  }
-  return flags;
-}
-
-// Writes all of text to the existing file at path; false on any failure.
-bool write_text(const char* path, std::string_view text) {
-  const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  return ::close(fd) == 0 && written;
-}
-
-// The child enters a mount namespace of its own and mounts its directory
-// read-only onto itself there.
-void mount_directory_read_only(const ChildPlan& plan) {
-  if (plan.own_user_namespace) {
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
-        !write_text("/proc/self/setgroups", "deny") ||
-        !write_text("/proc/self/uid_map", plan.uid_map) ||
-        !write_text("/proc/self/gid_map", plan.gid_map)) {
-      fail_in_child(plan.report, Step::mount_namespace);
-    }
-  } else if (::unshare(CLONE_NEWNS) != 0) {
-    fail_in_child(plan.report, Step::mount_namespace);
-  }
-  // Private first: a mount made below a shared mount would propagate back
-  // into the namespace of the test.
-  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-    fail_in_child(plan.report, Step::mount_namespace);
-  }
-  const char* directory = plan.directory.c_str();
-  if (::mount(directory, directory, nullptr, MS_BIND, nullptr) != 0 ||
-      ::mount(nullptr, directory, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY | plan.kept_mount_flags,
-              nullptr) != 0) {
-    fail_in_child(plan.report, Step::read_only_mount);
-  }
-}
 
 // Standard input and error are open in a program that a shell starts; the
 // test runner may have started the tests without them.
@@ -195,7 +135,16 @@ std::vector<std::string> environment_with_terminal(const std::string& terminal_t
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   // Before chdir: the current directory is then the read-only mount.
-  if (options.read_only_directory) mount_directory_read_only(plan);
+  if (options.read_only_directory) {
+    switch (mount_directory_read_only(plan.read_only_mount)) {
+      case MountFailure::none:
+        break;
+      case MountFailure::namespace_:
+        fail_in_child(plan.report, Step::mount_namespace);
+      case MountFailure::mount:
+        fail_in_child(plan.report, Step::read_only_mount);
+    }
+  }
   if (::chdir(plan.directory.c_str()) != 0) fail_in_child(plan.report, Step::chdir);
   if (options.remove_directory && ::rmdir(plan.directory.c_str()) != 0) {
     fail_in_child(plan.report, Step::remove_directory);
@@ -258,12 +207,7 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const RunOp
   plan.output = output_write;
   plan.report = setup_fds[1];
   plan.parent = ::getpid();
-  if (options.read_only_directory) {
-    plan.own_user_namespace = ::geteuid() != 0;
-    plan.uid_map = std::to_string(::geteuid()) + " " + std::to_string(::geteuid()) + " 1\n";
-    plan.gid_map = std::to_string(::getegid()) + " " + std::to_string(::getegid()) + " 1\n";
-    plan.kept_mount_flags = kept_mount_flags(plan.directory);
-  }
+  if (options.read_only_directory) plan.read_only_mount = plan_read_only_mount(plan.directory);
   if (options.as_nobody) {
     if (const passwd* nobody = ::getpwnam("nobody")) {
       plan.nobody_uid = nobody->pw_uid;
@@ -298,87 +242,21 @@ int wait_for(pid_t pid) {
   return status;
 }
 
-// ptrace takes its data argument, a number for most requests, as a pointer.
-void* ptrace_data(std::uintptr_t value) {
-  return reinterpret_cast<void*>(value);  // NOLINT(performance-no-int-to-ptr)
-}
-
-// Whether a system call that the traced program enters opens zenota.txt:
-// one of the open calls, with the name as its path, read from the
-// program's memory.
-bool opens_table_file(pid_t pid, const __ptrace_syscall_info& call) {
-  std::uint64_t path = 0;
-  switch (call.entry.nr) {
-#ifdef SYS_open
-    case SYS_open:
-    case SYS_creat:
-      path = call.entry.args[0];
-      break;
-#endif
-    case SYS_openat:
-#ifdef SYS_openat2
-    case SYS_openat2:
-#endif
-      path = call.entry.args[1];
-      break;
-    default:
-      return false;
-  }
-  constexpr std::string_view kName{table_layout::kFileName};
-  std::array<char, kName.size() + 1> text{};  // with the terminating NUL
-  iovec local{text.data(), text.size()};
-  iovec remote{ptrace_data(static_cast<std::uintptr_t>(path)), text.size()};
-  return ::process_vm_readv(pid, &local, 1, &remote, 1, 0) == static_cast<ssize_t>(text.size()) &&
-         std::string_view(text.data(), text.size()) == std::string_view(kName.data(), text.size());
-}
-
 }  // namespace
 
 void ProgramProcess::limit_open_files_at_table_open(rlim_t limit) {
-  const auto give_up = [this](const char* what) {
-    trace_error_ = std::string(what) + ": " + std::strerror(errno);
-    ::kill(pid_, SIGKILL);
-    end_status_ = wait_for(pid_);
-  };
-  // The first stop is the SIGTRAP of the exec; a child that ends before it
-  // failed a step before exec, and has said which.
-  int status = wait_for(pid_);
-  if (!WIFSTOPPED(status)) {
-    end_status_ = status;
-    return;
-  }
-  if (::ptrace(PTRACE_SETOPTIONS, pid_, nullptr,
-               ptrace_data(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL)) != 0) {
-    return give_up("PTRACE_SETOPTIONS");
-  }
-  int pending_signal = 0;  // handed on to the program; the SIGTRAP of the exec is not
-  for (;;) {
-    if (::ptrace(PTRACE_SYSCALL, pid_, nullptr,
-                 ptrace_data(static_cast<std::uintptr_t>(pending_signal))) != 0) {
-      return give_up("PTRACE_SYSCALL");
-    }
-    status = wait_for(pid_);
-    if (!WIFSTOPPED(status)) {  // it ended without creating zenota.txt
-      end_status_ = status;
-      return;
-    }
-    pending_signal = 0;
-    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {  // a signal, not a system call
-      pending_signal = WSTOPSIG(status);
-      continue;
-    }
-    __ptrace_syscall_info call{};
-    if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid_, ptrace_data(sizeof call), &call) <= 0) {
-      return give_up("PTRACE_GET_SYSCALL_INFO");
-    }
-    if (call.op != PTRACE_SYSCALL_INFO_ENTRY || !opens_table_file(pid_, call)) continue;
-    // The open has not yet taken a descriptor; it goes on under the limit.
-    const rlimit lowered{limit, limit};
-    if (::prlimit(pid_, RLIMIT_NOFILE, &lowered, nullptr) != 0) return give_up("prlimit");
-    if (::ptrace(PTRACE_DETACH, pid_, nullptr, nullptr) != 0) return give_up("PTRACE_DETACH");
-    return;
-  }
+  TraceOutcome outcome = trace_to_table_open_and_limit_files(pid_, limit);
+  trace_error_ = std::move(outcome.error);
+  end_status_ = outcome.end_status;
 }
+
+bool ProgramProcess::stop_terminal() const {
+  return stop_terminal_output(output_fd_, terminal_fd_);
+}
+
+void ProgramProcess::resume_terminal() const { resume_terminal_output(output_fd_, terminal_fd_); }
+
+namespace {}  // namespace
 
 bool ProgramProcess::open_terminal() {
   output_fd_ = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -396,41 +274,6 @@ bool ProgramProcess::open_terminal() {
   ::tcsetattr(terminal_fd_, TCSANOW, &mode);
   from_terminal_ = true;
   return true;
-}
-
-bool ProgramProcess::stop_terminal() const {
-  // The stop character is handled asynchronously, so probe: a non-blocking
-  // write to the terminal fails with EAGAIN once its output is stopped. A
-  // probe that still gets through is read away again.
-  termios mode{};
-  ::tcgetattr(terminal_fd_, &mode);
-  const char stop = static_cast<char>(mode.c_cc[VSTOP]);
-  if (::write(output_fd_, &stop, 1) != 1) return false;
-  std::array<char, 64> name{};
-  if (::ptsname_r(output_fd_, name.data(), name.size()) != 0) return false;
-  const int probe = ::open(name.data(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (probe < 0) return false;
-  ::fcntl(output_fd_, F_SETFL, O_NONBLOCK);
-  bool stopped = false;
-  for (int attempt = 0; attempt < 1000 && !stopped; ++attempt) {
-    if (::write(probe, "x", 1) < 0 && errno == EAGAIN) {
-      stopped = true;
-    } else {
-      std::string ignored;
-      append_all(output_fd_, ignored);
-      ::usleep(1000);
-    }
-  }
-  ::fcntl(output_fd_, F_SETFL, 0);
-  ::close(probe);
-  return stopped;
-}
-
-void ProgramProcess::resume_terminal() const {
-  termios mode{};
-  ::tcgetattr(terminal_fd_, &mode);
-  const char start = static_cast<char>(mode.c_cc[VSTART]);
-  [[maybe_unused]] const ssize_t n = ::write(output_fd_, &start, 1);
 }
 
 ProgramProcess::~ProgramProcess() {

@@ -1,0 +1,227 @@
+#include "fault_injection.hpp"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/ptrace.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "table/table_layout.hpp"
+
+namespace zenota::e2e {
+namespace {
+
+// The flags of the mount that holds `directory` that a remount of a bind
+// mount of it must keep: in a user namespace they are locked, and a remount
+// that drops one is refused.
+unsigned long kept_mount_flags(const std::string& directory) {
+  struct statvfs info {};
+  if (::statvfs(directory.c_str(), &info) != 0) return 0;
+  constexpr std::pair<unsigned long, unsigned long> kKept[] = {
+      {ST_NOSUID, MS_NOSUID},   {ST_NODEV, MS_NODEV},           {ST_NOEXEC, MS_NOEXEC},
+      {ST_NOATIME, MS_NOATIME}, {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME},
+  };
+  unsigned long flags = 0;
+  for (const auto& [statvfs_flag, mount_flag] : kKept) {
+    if ((info.f_flag & statvfs_flag) != 0) flags |= mount_flag;
+  }
+  return flags;
+}
+
+// Writes all of text to the existing file at path; false on any failure.
+bool write_text(const char* path, std::string_view text) {
+  const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return ::close(fd) == 0 && written;
+}
+
+}  // namespace
+
+ReadOnlyMount plan_read_only_mount(const std::string& directory) {
+  ReadOnlyMount plan;
+  plan.directory = directory;
+  plan.own_user_namespace = ::geteuid() != 0;
+  plan.uid_map = std::to_string(::geteuid()) + " " + std::to_string(::geteuid()) + " 1\n";
+  plan.gid_map = std::to_string(::getegid()) + " " + std::to_string(::getegid()) + " 1\n";
+  plan.kept_mount_flags = kept_mount_flags(directory);
+  return plan;
+}
+
+MountFailure mount_directory_read_only(const ReadOnlyMount& plan) {
+  if (plan.own_user_namespace) {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+        !write_text("/proc/self/setgroups", "deny") ||
+        !write_text("/proc/self/uid_map", plan.uid_map) ||
+        !write_text("/proc/self/gid_map", plan.gid_map)) {
+      return MountFailure::namespace_;
+    }
+  } else if (::unshare(CLONE_NEWNS) != 0) {
+    return MountFailure::namespace_;
+  }
+  // Private first: a mount made below a shared mount would propagate back
+  // into the namespace of the test.
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    return MountFailure::namespace_;
+  }
+  const char* directory = plan.directory.c_str();
+  if (::mount(directory, directory, nullptr, MS_BIND, nullptr) != 0 ||
+      ::mount(nullptr, directory, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY | plan.kept_mount_flags,
+              nullptr) != 0) {
+    return MountFailure::mount;
+  }
+  return MountFailure::none;
+}
+
+namespace {
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+// ptrace takes its data argument, a number for most requests, as a pointer.
+void* ptrace_data(std::uintptr_t value) {
+  return reinterpret_cast<void*>(value);  // NOLINT(performance-no-int-to-ptr)
+}
+
+// Whether a system call that the traced program enters opens zenota.txt:
+// one of the open calls, with the name as its path, read from the
+// program's memory.
+bool opens_table_file(pid_t pid, const __ptrace_syscall_info& call) {
+  std::uint64_t path = 0;
+  switch (call.entry.nr) {
+#ifdef SYS_open
+    case SYS_open:
+    case SYS_creat:
+      path = call.entry.args[0];
+      break;
+#endif
+    case SYS_openat:
+#ifdef SYS_openat2
+    case SYS_openat2:
+#endif
+      path = call.entry.args[1];
+      break;
+    default:
+      return false;
+  }
+  constexpr std::string_view kName{table_layout::kFileName};
+  std::array<char, kName.size() + 1> text{};  // with the terminating NUL
+  iovec local{text.data(), text.size()};
+  iovec remote{ptrace_data(static_cast<std::uintptr_t>(path)), text.size()};
+  return ::process_vm_readv(pid, &local, 1, &remote, 1, 0) == static_cast<ssize_t>(text.size()) &&
+         std::string_view(text.data(), text.size()) == std::string_view(kName.data(), text.size());
+}
+
+}  // namespace
+
+TraceOutcome trace_to_table_open_and_limit_files(pid_t pid, rlim_t limit) {
+  TraceOutcome outcome;
+  const auto give_up = [&outcome, pid](const char* what) {
+    outcome.error = std::string(what) + ": " + std::strerror(errno);
+    ::kill(pid, SIGKILL);
+    outcome.end_status = wait_for(pid);
+    return outcome;
+  };
+  // The first stop is the SIGTRAP of the exec; a child that ends before it
+  // failed a step before exec, and has said which.
+  int status = wait_for(pid);
+  if (!WIFSTOPPED(status)) {
+    outcome.end_status = status;
+    return outcome;
+  }
+  if (::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+               ptrace_data(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL)) != 0) {
+    return give_up("PTRACE_SETOPTIONS");
+  }
+  int pending_signal = 0;  // handed on to the program; the SIGTRAP of the exec is not
+  for (;;) {
+    if (::ptrace(PTRACE_SYSCALL, pid, nullptr,
+                 ptrace_data(static_cast<std::uintptr_t>(pending_signal))) != 0) {
+      return give_up("PTRACE_SYSCALL");
+    }
+    status = wait_for(pid);
+    if (!WIFSTOPPED(status)) {  // it ended without creating zenota.txt
+      outcome.end_status = status;
+      return outcome;
+    }
+    pending_signal = 0;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {  // a signal, not a system call
+      pending_signal = WSTOPSIG(status);
+      continue;
+    }
+    __ptrace_syscall_info call{};
+    if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, ptrace_data(sizeof call), &call) <= 0) {
+      return give_up("PTRACE_GET_SYSCALL_INFO");
+    }
+    if (call.op != PTRACE_SYSCALL_INFO_ENTRY || !opens_table_file(pid, call)) continue;
+    // The open has not yet taken a descriptor; it goes on under the limit.
+    const rlimit lowered{limit, limit};
+    if (::prlimit(pid, RLIMIT_NOFILE, &lowered, nullptr) != 0) return give_up("prlimit");
+    if (::ptrace(PTRACE_DETACH, pid, nullptr, nullptr) != 0) return give_up("PTRACE_DETACH");
+    return outcome;
+  }
+}
+
+namespace {
+
+// Reads away what waits on a non-blocking descriptor.
+void drain(int fd) {
+  std::array<char, 4096> buffer;
+  while (::read(fd, buffer.data(), buffer.size()) > 0) {
+  }
+}
+
+}  // namespace
+
+bool stop_terminal_output(int master, int slave) {
+  // The stop character is handled asynchronously, so probe: a non-blocking
+  // write to the terminal fails with EAGAIN once its output is stopped. A
+  // probe that still gets through is read away again.
+  termios mode{};
+  ::tcgetattr(slave, &mode);
+  const char stop = static_cast<char>(mode.c_cc[VSTOP]);
+  if (::write(master, &stop, 1) != 1) return false;
+  std::array<char, 64> name{};
+  if (::ptsname_r(master, name.data(), name.size()) != 0) return false;
+  const int probe = ::open(name.data(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (probe < 0) return false;
+  ::fcntl(master, F_SETFL, O_NONBLOCK);
+  bool stopped = false;
+  for (int attempt = 0; attempt < 1000 && !stopped; ++attempt) {
+    if (::write(probe, "x", 1) < 0 && errno == EAGAIN) {
+      stopped = true;
+    } else {
+      drain(master);
+      ::usleep(1000);
+    }
+  }
+  ::fcntl(master, F_SETFL, 0);
+  ::close(probe);
+  return stopped;
+}
+
+void resume_terminal_output(int master, int slave) {
+  termios mode{};
+  ::tcgetattr(slave, &mode);
+  const char start = static_cast<char>(mode.c_cc[VSTART]);
+  [[maybe_unused]] const ssize_t n = ::write(master, &start, 1);
+}
+
+}  // namespace zenota::e2e

@@ -1,0 +1,58 @@
+#pragma once
+// The faults the end-to-end tests put around the program, apart from the
+// process runner that uses them: a directory read-only in a mount namespace
+// of the program's own, a limit of open files lowered while the program is
+// traced, and a terminal whose output is stopped.
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace zenota::e2e {
+
+// ---- A read-only directory -----------------------------------------------
+
+// What the child needs to mount a directory read-only onto itself, prepared
+// before the fork.
+struct ReadOnlyMount {
+  std::string directory;
+  bool own_user_namespace = false;     // not root: the mount needs a user namespace
+  std::string uid_map;                 // the user's ids mapped onto themselves
+  std::string gid_map;                 //
+  unsigned long kept_mount_flags = 0;  // MS_* flags the read-only remount keeps
+};
+ReadOnlyMount plan_read_only_mount(const std::string& directory);
+
+enum class MountFailure { none, namespace_, mount };
+
+// In the child, between fork and exec (async-signal-safe calls only): enters
+// a mount namespace of its own (inside a new user namespace when not root)
+// and mounts the directory read-only onto itself there, so that the mount
+// never reaches the test. errno tells why a step failed.
+MountFailure mount_directory_read_only(const ReadOnlyMount& plan);
+
+// ---- A lowered limit of open files ---------------------------------------
+
+struct TraceOutcome {
+  std::string error;                // what went wrong while tracing, or empty
+  std::optional<int> end_status{};  // the wait status, when the program ended meanwhile
+};
+
+// Follows `pid`, which stopped itself with PTRACE_TRACEME before exec, up to
+// the system call that opens zenota.txt, and lowers its RLIMIT_NOFILE to
+// `limit` there, before the call takes a descriptor; then lets it go on
+// untraced.
+TraceOutcome trace_to_table_open_and_limit_files(pid_t pid, rlim_t limit);
+
+// ---- A stopped terminal --------------------------------------------------
+
+// Stops the output of the pseudo-terminal (master, slave) as Ctrl-S does, and
+// waits until it is stopped; false when it could not be.
+bool stop_terminal_output(int master, int slave);
+
+// Lets its output go on, as Ctrl-Q does.
+void resume_terminal_output(int master, int slave);
+
+}  // namespace zenota::e2e
