@@ -173,9 +173,10 @@ void TableWriter::write_row(std::uint8_t hodina, std::uint8_t minuta, SiderealTi
 }
 
 void TableWriter::close() {
+  // An interrupt during the last write still puts out the whole blocks.
+  if (used_.load(std::memory_order_relaxed) > 0) write_out();
   set_pending_output(nullptr);
   open_writer.store(nullptr, std::memory_order_release);
-  if (used_.load(std::memory_order_relaxed) > 0) write_out();
   const platform::NativeError error = platform::close_file(file_);
   file_ = platform::kNoFile;
   if (error != platform::kNoError) report_file_failure(error, FailureArea::table_close);
