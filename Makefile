@@ -1,16 +1,26 @@
 # The two commands of the README:
 #   make run [ARGS="20 2 2001 17 00 13.97"]   build a release binary and run it here
 #   make test                                build and run every test
-# Both first install the Debian/Ubuntu build packages that are missing.
+# Both first make sure of what they need (scripts/install-deps.sh): on
+# Debian/Ubuntu they install the missing packages of the lists below with
+# apt-get; elsewhere they check for the commands and leave the libraries to
+# the configure step.
 
-BUILD_DEPS := cmake make g++ libgtest-dev
-TEST_DEPS := $(BUILD_DEPS) liberfa-dev libbenchmark-dev locales
+# The program alone: no test package.
+BUILD_DEPS := cmake make g++
+TEST_DEPS := $(BUILD_DEPS) libgtest-dev liberfa-dev libbenchmark-dev locales
 # The checks beyond `make test` (README, "Checks beyond the tests").
 FUZZ_DEPS := $(BUILD_DEPS) clang-14 libclang-rt-14-dev
 TIDY_DEPS := $(TEST_DEPS) $(FUZZ_DEPS) clang-tidy-14
-PACKAGE_DEPS := $(BUILD_DEPS) dpkg-dev file man-db groff-base
+PACKAGE_DEPS := $(BUILD_DEPS) dpkg-dev file man-db groff-base lintian git
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# The configure, build and test preset of `make test`; CI takes `ci`, the
+# same build with warnings as errors, in build/ci.
+TEST_PRESET ?= test
+# The package's Maintainer field, "Name <address>"; empty: the default of
+# cmake/packaging.cmake.
+MAINTAINER ?=
 
 .PHONY: run build test bench deps-build deps-test clean
 .PHONY: test-sanitize fuzz tidy package package-test deps-fuzz deps-tidy deps-package
@@ -19,13 +29,13 @@ run: build
 	./build/release/zenota $(ARGS)
 
 build: deps-build
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-	cmake --build build/release -j $(JOBS) --target zenota
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
 
 test: deps-test
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DZENOTA_BUILD_BENCH=ON
-	cmake --build build/test -j $(JOBS)
-	ctest --test-dir build/test --output-on-failure -j $(JOBS)
+	cmake --preset $(TEST_PRESET)
+	cmake --build --preset $(TEST_PRESET) -j $(JOBS)
+	ctest --preset $(TEST_PRESET) -j $(JOBS)
 
 bench: test
 	./build/test/bench/zenota_bench
@@ -49,13 +59,16 @@ tidy: deps-tidy
 
 # The Debian package build/package/zenota_<version>_<architecture>.deb.
 package: deps-package
-	cmake --preset package
+	cmake --preset package $(if $(MAINTAINER),"-DZENOTA_DEB_MAINTAINER=$(MAINTAINER)")
 	cmake --build --preset package -j $(JOBS)
 
-# Checks the package's contents and manual page; as root also installs and
-# removes it with apt-get.
-package-test: package
+# Checks the package: contents, lintian, manual page, its tables against
+# those of the release build; as root also installs and removes it with
+# apt-get. Then builds it twice from exports of the last commit and checks
+# that the two are the same bytes.
+package-test: package build
 	sh scripts/package-test.sh
+	sh scripts/package-reproducible.sh
 
 deps-fuzz:
 	@sh scripts/install-deps.sh $(FUZZ_DEPS)

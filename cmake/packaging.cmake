@@ -1,28 +1,116 @@
 # The Debian package of zenota, made by `make package` (cpack in
-# build/package): the program in usr/bin and its manual page, compressed as
-# Debian policy asks, in usr/share/man/man1. The dependencies on the C and
-# C++ runtime libraries come from dpkg-shlibdeps.
+# build/package, configured by the package preset):
+#   usr/bin/zenota                       stripped as Debian strips programs
+#   usr/share/man/man1/zenota.1.gz       the manual page, gzip -9n
+#   usr/share/doc/zenota/copyright       machine-readable, from LICENSE
+#   usr/share/doc/zenota/changelog.gz    cmake/debian/changelog, gzip -9n
+# The dependencies on the C and C++ runtime libraries come from
+# dpkg-shlibdeps. It is a native package (version without a Debian
+# revision), so the changelog is changelog.gz.
+#
+# Reproducible: every file date in the package, and the dates of the
+# archive's own members, are SOURCE_DATE_EPOCH, which CPack's DEB generator
+# honours; it is taken from the environment when set there, else from the
+# last commit, else (an export without .git, such as `git archive`, which
+# dates every file by the commit) from the date of CMakeLists.txt.
+
+set(ZENOTA_DEB_MAINTAINER "the zenota authors <zenota@example.org>"
+    CACHE STRING "The package's Maintainer field: a name and a mail address in <>")
+if(NOT ZENOTA_DEB_MAINTAINER MATCHES "^[^<>@]*[^<>@ ] <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$")
+  message(FATAL_ERROR "ZENOTA_DEB_MAINTAINER must be `Name <user@host.domain>`, "
+                      "not `${ZENOTA_DEB_MAINTAINER}`")
+endif()
+
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(zenota_source_date "$ENV{SOURCE_DATE_EPOCH}")
+else()
+  set(zenota_source_date "")
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    # Only this project's own history, not that of a repository around an
+    # exported tree.
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel
+                    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+                    OUTPUT_VARIABLE git_top OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE git_status ERROR_QUIET)
+    if(git_status EQUAL 0)
+      file(REAL_PATH "${git_top}" git_top)
+      file(REAL_PATH "${PROJECT_SOURCE_DIR}" source_top)
+      if(git_top STREQUAL source_top)
+        execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+                        WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+                        OUTPUT_VARIABLE zenota_source_date OUTPUT_STRIP_TRAILING_WHITESPACE
+                        ERROR_QUIET)
+      endif()
+    endif()
+  endif()
+  if(NOT zenota_source_date MATCHES "^[0-9]+$")
+    file(TIMESTAMP "${PROJECT_SOURCE_DIR}/CMakeLists.txt" zenota_source_date "%s" UTC)
+  endif()
+endif()
+if(NOT zenota_source_date MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "SOURCE_DATE_EPOCH must be seconds since 1970, not `${zenota_source_date}`")
+endif()
+
+# The changelog's newest entry must be this version.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/debian/changelog" changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^zenota \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "cmake/debian/changelog: the newest entry is `${changelog_top}`, "
+                      "not version ${PROJECT_VERSION}; add an entry for it")
+endif()
+
+# The copyright file: the holder and the licence text from LICENSE, the text
+# as a DEP-5 paragraph (each line indented by one space, empty lines " .").
+file(STRINGS "${PROJECT_SOURCE_DIR}/LICENSE" licence_lines)
+set(zenota_copyright_holder "")
+set(zenota_licence_text "")
+foreach(line IN LISTS licence_lines)
+  if(zenota_copyright_holder STREQUAL "")
+    if(line MATCHES "^Copyright \\(c\\) (.+)$")
+      set(zenota_copyright_holder "${CMAKE_MATCH_1}")
+    endif()
+  elseif(line STREQUAL "")
+    if(NOT zenota_licence_text STREQUAL "")
+      string(APPEND zenota_licence_text " .\n")
+    endif()
+  else()
+    string(APPEND zenota_licence_text " ${line}\n")
+  endif()
+endforeach()
+string(REGEX REPLACE "\n$" "" zenota_licence_text "${zenota_licence_text}")
+if(zenota_copyright_holder STREQUAL "" OR zenota_licence_text STREQUAL "")
+  message(FATAL_ERROR "LICENSE: no `Copyright (c) ...` line followed by the licence text")
+endif()
+configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in"
+               "${PROJECT_BINARY_DIR}/debian/copyright" @ONLY)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zenota)
-set(CPACK_PACKAGE_VENDOR "zenota project")
-set(CPACK_PACKAGE_CONTACT "zenota project")
+set(CPACK_PACKAGE_VENDOR "the zenota authors")
+set(CPACK_PACKAGE_CONTACT "${ZENOTA_DEB_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "zenota writes the text file zenota.txt in the current directory: for a start\n"
     "date, a UT start time, a geographic longitude and a number of rows, one row\n"
     "for every ten minutes of UT with the local mean sidereal time in hours,\n"
     "minutes and seconds (IAU 1982 mean sidereal time).")
-set(CPACK_STRIP_FILES ON)
 
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "zenota project")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZENOTA_DEB_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # zenota_<version>_<architecture>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The architecture is dpkg's own (dpkg --print-architecture), CPack's default.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
-# Run in the staging directory after the install step: gzip the manual pages.
-set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/compress_manual_pages.cmake")
+# The staged tree is finished by cmake/package_tree.cmake (strip, compress,
+# the two files of usr/share/doc/zenota); it reads these.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_ZENOTA_STRIP "${CMAKE_STRIP}")
+set(CPACK_ZENOTA_COPYRIGHT "${PROJECT_BINARY_DIR}/debian/copyright")
+set(CPACK_ZENOTA_CHANGELOG "${CMAKE_CURRENT_LIST_DIR}/debian/changelog")
+set(CPACK_ZENOTA_SOURCE_DATE_EPOCH "${zenota_source_date}")
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/package_tree.cmake")
+# Read by cpack before it builds: puts SOURCE_DATE_EPOCH into its environment.
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/package_date.cmake")
 
 include(CPack)

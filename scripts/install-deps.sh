@@ -1,7 +1,64 @@
 #!/bin/sh
-# Installs the Debian/Ubuntu packages given as arguments that are missing.
-# Without apt, says what to install and fails.
+# Makes sure that what the Debian/Ubuntu packages given as arguments provide
+# is there.
+#
+# With dpkg and apt-get: installs those of the packages that are missing,
+# through sudo when not root.
+#
+# Without them (another system, or a PATH without Debian's tools): checks
+# for the commands those packages bring instead, and fails only for what is
+# really missing, naming it. Libraries are not looked for here: the
+# configure step finds them or stops, naming the one it did not find.
+#
+#   sh scripts/install-deps.sh PACKAGE...
 set -eu
+
+have() { command -v "$1" >/dev/null 2>&1; }
+
+# The commands a package provides that the build uses; nothing for a
+# library (found by CMake) or for the locale data (the locale test makes its
+# own when it can).
+commands_of() {
+  case $1 in
+    g++) echo "c++|g++|clang++" ;;
+    make | cmake | git | file | lintian) echo "$1" ;;
+    clang-14) echo clang++-14 ;;
+    clang-tidy-14) echo "clang-tidy-14 run-clang-tidy-14" ;;
+    dpkg-dev) echo "dpkg-buildflags dpkg-shlibdeps" ;;
+    man-db) echo man ;;
+    groff-base) echo groff ;;
+    *) echo "" ;;
+  esac
+}
+
+if ! have dpkg-query || ! have apt-get; then
+  missing=""
+  for pkg in "$@"; do
+    for alternatives in $(commands_of "$pkg"); do
+      found=""
+      for command in $(echo "$alternatives" | tr '|' ' '); do
+        if have "$command"; then
+          found=yes
+          break
+        fi
+      done
+      if [ -z "$found" ]; then
+        case $alternatives in
+          *'|'*) what="a C++ compiler: $(echo "$alternatives" | sed 's/|/, /g')" ;;
+          *) what=$alternatives ;;
+        esac
+        missing="$missing
+  $what (Debian package $pkg)"
+      fi
+    done
+  done
+  if [ -n "$missing" ]; then
+    echo "Missing (no dpkg and apt-get here to install them):$missing" >&2
+    echo "Install them with your system's package manager, then run make again." >&2
+    exit 1
+  fi
+  exit 0
+fi
 
 missing=""
 for pkg in "$@"; do
@@ -11,14 +68,9 @@ for pkg in "$@"; do
 done
 [ -z "$missing" ] && exit 0
 
-if ! command -v apt-get >/dev/null 2>&1; then
-  echo "zenota needs these packages (or your system's equivalents):$missing" >&2
-  exit 1
-fi
-
 if [ "$(id -u)" -eq 0 ]; then
   as_root=""
-elif command -v sudo >/dev/null 2>&1; then
+elif have sudo; then
   as_root="sudo"
 else
   echo "Missing packages:$missing; run as root: apt-get install$missing" >&2
@@ -27,5 +79,7 @@ fi
 
 echo "Installing:$missing"
 $as_root apt-get update -qq
+# `env` sets the variable for apt-get itself, also behind sudo, which would
+# otherwise drop it from the environment.
 # shellcheck disable=SC2086  # the list is meant to split into words
-DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq --no-install-recommends $missing
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing

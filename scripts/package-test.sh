@@ -1,10 +1,18 @@
 #!/bin/sh
 # Checks the Debian package that `make package` built:
-# - it holds exactly usr/bin/zenota and usr/share/man/man1/zenota.1.gz;
-# - its control fields: name, maintainer, dpkg's architecture, and the
-#   dependencies on the C and C++ runtime libraries;
+# - it holds exactly usr/bin/zenota, the manual page and the copyright and
+#   changelog files of usr/share/doc/zenota;
+# - its control fields: name, the configured maintainer, dpkg's
+#   architecture, and the dependencies on the C, GCC and C++ runtime
+#   libraries; the program in it is linked dynamically;
+# - lintian --pedantic finds no error and no warning;
+# - the copyright file is machine-readable with the MIT licence, the
+#   changelog's newest entry is the package's version;
 # - the manual page renders with man and groff without a warning;
-# - the program in it runs (the usage screen and the worked example).
+# - the program in it runs (the usage screen and the worked example), and
+#   writes the same tables, status and output as the release build
+#   (RELEASE_BUILD, default build/release) for a set of runs, so that
+#   Debian's hardening flags changed no computed value.
 # As root, and when no zenota package is installed already, it also installs
 # the package with apt-get, checks the installed program and manual page,
 # and removes it again, checking that nothing of it is left.
@@ -14,6 +22,7 @@ set -eu
 cd "$(dirname "$0")/.."
 
 build=${PACKAGE_BUILD:-build/package}
+release=${RELEASE_BUILD:-build/release}/zenota
 fail() {
   echo "package-test: FAILED: $*" >&2
   exit 1
@@ -31,22 +40,55 @@ trap 'rm -rf "$work"' EXIT INT TERM
 
 # The files in the package, exactly.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort >"$work/files"
-printf '%s\n' ./usr/bin/zenota ./usr/share/man/man1/zenota.1.gz >"$work/expected-files"
+printf '%s\n' ./usr/bin/zenota ./usr/share/doc/zenota/changelog.gz ./usr/share/doc/zenota/copyright \
+  ./usr/share/man/man1/zenota.1.gz >"$work/expected-files"
 diff -u "$work/expected-files" "$work/files" || fail "the package's file list"
 dpkg-deb -c "$deb" | grep -q '^-rwxr-xr-x root/root .* \./usr/bin/zenota$' ||
   fail "usr/bin/zenota is not an executable owned by root"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = zenota ] || fail "Package: $(field Package)"
-[ "$(field Maintainer)" = "zenota project" ] || fail "Maintainer: $(field Maintainer)"
+maintainer=$(sed -n 's/^ZENOTA_DEB_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+[ -n "$maintainer" ] && [ "$(field Maintainer)" = "$maintainer" ] ||
+  fail "Maintainer: $(field Maintainer), configured: $maintainer"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] ||
   fail "Architecture: $(field Architecture)"
-for library in libc6 libstdc++6; do
+for library in libc6 libgcc-s1 libstdc++6; do
   field Depends | tr ',' '\n' | grep -q "^ *$library " || fail "Depends lacks $library: $(field Depends)"
 done
 
-# The manual page, as packaged.
 dpkg-deb -x "$deb" "$work/root"
+file -L "$work/root/usr/bin/zenota" | grep -q 'dynamically linked' ||
+  fail "usr/bin/zenota is not linked dynamically: $(file -L "$work/root/usr/bin/zenota")"
+
+# lintian, every tag shown; an error or a warning fails.
+command -v lintian >/dev/null || fail "lintian is not installed (Debian package lintian)"
+status=0
+lintian --pedantic --display-info --display-experimental --fail-on error,warning "$deb" \
+  >"$work/lintian.txt" 2>"$work/lintian.err" || status=$?
+grep -v 'running with root privileges' "$work/lintian.err" >&2 || true
+if [ -s "$work/lintian.txt" ]; then
+  sed 's/^/package-test: lintian: /' "$work/lintian.txt"
+else
+  echo "package-test: lintian --pedantic: no tag at all"
+fi
+if [ "$status" -ne 0 ] || grep -q '^[EW]: ' "$work/lintian.txt"; then
+  fail "lintian reports errors or warnings (status $status)"
+fi
+
+# The copyright file and the changelog.
+doc="$work/root/usr/share/doc/zenota"
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
+  fail "the copyright file is not machine-readable (no Format line)"
+grep -qx 'License: MIT' "$doc/copyright" || fail "the copyright file names no MIT licence"
+grep -qx 'Comment: SPDX-License-Identifier: MIT' "$doc/copyright" ||
+  fail "the copyright file has no SPDX identifier"
+gzip -t "$doc/changelog.gz" || fail "changelog.gz is not a gzip file"
+gzip -dc "$doc/changelog.gz" >"$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$(field Version)" ] ||
+  fail "the changelog's newest entry is not version $(field Version)"
+
+# The manual page, as packaged.
 page="$work/root/usr/share/man/man1/zenota.1.gz"
 gzip -t "$page" || fail "zenota.1.gz is not a gzip file"
 check_page() {
@@ -72,6 +114,57 @@ check_program() {
   rm -rf "$work/run"
 }
 check_program "$work/root/usr/bin/zenota"
+
+# The packaged program against the release build: the same table file, the
+# same output and the same status for each of these runs, ordinary and
+# absurd ones, failures included. The worked example is also the golden
+# file of the end-to-end tests.
+[ -x "$release" ] || fail "no $release to compare with; run: make build"
+release=$(realpath "$release")
+runs=0
+while IFS= read -r args; do
+  for which in package release; do
+    dir="$work/compare/$which"
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    case $which in
+      package) program="$work/root/usr/bin/zenota" ;;
+      release) program=$release ;;
+    esac
+    (
+      cd "$dir"
+      status=0
+      # shellcheck disable=SC2086  # the line is the argument list
+      "$program" $args >stdout 2>stderr || status=$?
+      echo "$status" >status
+    )
+  done
+  diff -r "$work/compare/package" "$work/compare/release" >/dev/null ||
+    fail "zenota $args: the packaged program's run differs from that of $release"
+  runs=$((runs + 1))
+done <<'EOF_RUNS'
+20 2 2001 17 00 13.97 145
+1 1 2026 0 0 -75 7
+1 13 2001 0 0 13.97 145
+0.5 1 2000 0 0 13.9666666 1000
+31 12 1799 23 50 -179.99 300
+29 2 2100 12 0 180 300
+1 1 -4712 0 0 0 145
+15 6 9999 255 255 359.9 2000
+1 1 1e9 0 0 0 10
+1e30 1e30 1e30 0 0 1e30 10
+1 1 2001 $FF 0 0 10
+20 2 2001 17 0 13.97 65535
+20 2 2001 256
+20 2 2001 17 0 13.97 -1
+1e39
+20 2 2001 17 0 1e39 1
+EOF_RUNS
+echo "package-test: $runs runs of the packaged program match those of $release"
+(cd "$work/compare/package" && "$work/root/usr/bin/zenota" 20 2 2001 17 00 13.97 145 >/dev/null) ||
+  fail "the worked example exits with $?"
+cmp "$work/compare/package/zenota.txt" tests/e2e/golden/worked_example.txt ||
+  fail "the packaged program's worked example differs from tests/e2e/golden/worked_example.txt"
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "package-test: not root, so installing with apt-get is not checked"

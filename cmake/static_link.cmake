@@ -1,0 +1,27 @@
+# ZENOTA_STATIC: the program is linked with -static, the C++ runtime, libgcc
+# and the C library inside the executable, so that a run spends no time in
+# the dynamic loader (a one-day table takes about as long as loading the
+# shared libraries does). The Debian package links dynamically, as Debian
+# asks of its packages; the sanitizer and fuzz builds do too, since the
+# sanitizer runtimes cannot be linked statically.
+
+if("${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-fsanitize")
+  message(FATAL_ERROR "ZENOTA_STATIC=ON cannot be combined with -fsanitize: configure with "
+                      "-DZENOTA_STATIC=OFF (the sanitize and fuzz presets do)")
+endif()
+
+include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_LINK_OPTIONS -static)
+check_cxx_source_compiles([[
+#include <string>
+int main(int argc, char**) { return static_cast<int>(std::to_string(argc).size()); }
+]] ZENOTA_STATIC_LINK_WORKS)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+if(NOT ZENOTA_STATIC_LINK_WORKS)
+  message(FATAL_ERROR "ZENOTA_STATIC=ON needs the static C and C++ libraries (libc.a, libstdc++.a; "
+                      "on Debian in libc6-dev and libstdc++-dev, which g++ brings along, elsewhere "
+                      "often glibc-static and libstdc++-static): install them, or configure with "
+                      "-DZENOTA_STATIC=OFF")
+endif()
+
+target_link_options(zenota PRIVATE -static)

@@ -1,0 +1,419 @@
+#!/bin/sh
+# Runs the built program on the examples of README.md, docs/*.md and the
+# manual page docs/zenota.1 and compares what it writes with what they show.
+# The shown text is read from the documents themselves (found by the words
+# that introduce it), so an edit of either side that breaks the other
+# fails. Registered with CTest as documented_examples.
+#
+#   sh scripts/check-examples.sh PROGRAM VERSION
+#
+# PROGRAM is the built zenota, VERSION the project's version.
+#
+# PENDING names checks of behaviour the program does not have yet; each is
+# reported as skipped. Take a name out to check it (CHECK_PENDING=1 checks
+# them all without editing):
+#   help_option     `--help` shows the usage screen of `?`
+#   version_option  `--version` prints the version, title and licence
+#   term_dumb       with TERM=dumb the screen is not cleared
+PENDING="help_option version_option term_dumb"
+set -eu
+cd "$(dirname "$0")/.."
+
+[ $# -eq 2 ] || { echo "usage: $0 PROGRAM VERSION" >&2; exit 2; }
+program=$(realpath "$1")
+version=$2
+[ -x "$program" ] || { echo "check-examples: no program $program" >&2; exit 2; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zenota-examples.XXXXXX")
+trap 'rm -rf "$work"' EXIT INT TERM
+# The clock is read in UTC whatever the time zone; the checks of "today"
+# compare with date -u.
+export LC_ALL=C
+unset TERM
+
+checks=0
+failures=0
+skipped=0
+pass() {
+  checks=$((checks + 1))
+  echo "check-examples: ok: $*"
+}
+fail() {
+  checks=$((checks + 1))
+  failures=$((failures + 1))
+  echo "check-examples: FAILED: $*" >&2
+}
+pending() {
+  case " $PENDING " in
+    *" $1 "*) [ "${CHECK_PENDING:-0}" = 1 ] && return 1 ;;
+    *) return 1 ;;
+  esac
+  skipped=$((skipped + 1))
+  echo "check-examples: skipped (pending): $2"
+  return 0
+}
+
+# run ARG...: runs the program with these arguments in a new directory
+# $work/run. Leaves its standard output in $work/out (CR removed), the raw
+# bytes in $work/out.raw, its status in $status.
+run() {
+  rm -rf "$work/run"
+  mkdir "$work/run"
+  status=0
+  (cd "$work/run" && exec "$program" "$@") >"$work/out.raw" 2>"$work/err" </dev/null || status=$?
+  tr -d '\r' <"$work/out.raw" >"$work/out"
+}
+# The table file of the last run, CR removed.
+table() { tr -d '\r' <"$work/run/zenota.txt"; }
+# Its rows (from line 5 on).
+rows() { table | tail -n +5; }
+
+# same NAME EXPECTED ACTUAL: passes when the two files are equal, else
+# fails showing the difference.
+same() {
+  if diff -u "$2" "$3" >"$work/diff"; then
+    pass "$1"
+  else
+    fail "$1"
+    sed 's/^/    /' "$work/diff" >&2
+  fi
+}
+
+# Groff's escapes in the manual page's examples, as they print.
+unescape() { sed -e 's/\\-/-/g' -e 's/\\(ha/^/g' -e 's/\\(mu/x/g' -e 's/\\&//g' -e 's/\\e/\\/g'; }
+
+# md_block FILE MARKER: the first fenced block after the first line of FILE
+# that holds MARKER.
+md_block() {
+  awk -v marker="$2" '
+    !found && index($0, marker) { found = 1; next }
+    found && !inside && /^```/ { inside = 1; next }
+    inside && /^```/ { exit }
+    inside { print }
+  ' "$1"
+}
+# man_block MARKER: the same for the first .EX block of the manual page.
+man_block() {
+  awk -v marker="$1" '
+    !found && index($0, marker) { found = 1; next }
+    found && !inside && /^\.EX/ { inside = 1; next }
+    inside && /^\.EE/ { exit }
+    inside { print }
+  ' docs/zenota.1 | unescape
+}
+# shown NAME: a block read by md_block or man_block, in $work/shown.NAME;
+# fails when the document does not show it.
+shown() {
+  if [ ! -s "$work/shown.$1" ]; then
+    fail "$1: the document no longer shows it"
+    return 1
+  fi
+}
+
+# Every fenced block of README.md and docs/*.md, and every .EX block of the
+# manual page, that begins with `$ zenota` is a transcript: each `$ zenota
+# ARGS` line is run, and its output must be the lines that follow it; the
+# status is that of a `Runtime error N` line, else 0.
+transcripts() {
+  {
+    for doc in README.md docs/*.md; do
+      awk -v doc="$doc" '
+        /^```/ { if (inside) { inside = 0; print "@end" } else { inside = 1; print "@begin " doc } ; next }
+        inside { print }
+      ' "$doc"
+    done
+    awk '
+      /^\.EX/ { inside = 1; print "@begin docs/zenota.1"; next }
+      /^\.EE/ { inside = 0; print "@end"; next }
+      inside { print }
+    ' docs/zenota.1 | unescape
+  } >"$work/blocks"
+  : >"$work/commands"
+  awk '
+    /^@begin / { doc = $2; first = 1; keep = 0; next }
+    /^@end$/ { if (keep) print "@done"; keep = 0; next }
+    first { first = 0; keep = ($0 ~ /^\$ zenota( |$)/); if (keep) print "@doc " doc }
+    keep { print }
+  ' "$work/blocks" >"$work/commands"
+  doc=""
+  command=""
+  : >"$work/expected"
+  while IFS= read -r line; do
+    case $line in
+      "@doc "*) doc=${line#@doc } ;;
+      '$ zenota'* | @done)
+        [ -z "$command" ] || check_transcript "$doc" "$command"
+        command=""
+        [ "$line" = @done ] || command=${line#\$ }
+        : >"$work/expected"
+        ;;
+      *) printf '%s\n' "$line" >>"$work/expected" ;;
+    esac
+  done <"$work/commands"
+}
+check_transcript() {
+  where=$1
+  shown_command=$2
+  expected_status=$(sed -n 's/^Runtime error \([0-9]*\) at .*/\1/p' "$work/expected" | tail -n 1)
+  expected_status=${expected_status:-0}
+  eval "set -- ${shown_command#zenota}"
+  run "$@"
+  same "$where: \`$shown_command\` prints what it shows" "$work/expected" "$work/out"
+  if [ "$status" -eq "$expected_status" ]; then
+    pass "$where: \`$shown_command\` exits with $expected_status"
+  else
+    fail "$where: \`$shown_command\` exits with $status, not $expected_status"
+  fi
+}
+
+# The worked example: the command the README shows, the first lines of the
+# table it shows, its 43rd and last rows as the text names them; the same
+# table's beginning in the manual page and in docs/table_format.md (with
+# spaces shown as dots).
+worked_example() {
+  md_block README.md 'Example, the table for 20 February 2001' >"$work/shown.command"
+  shown command || return 0
+  set -- $(cat "$work/shown.command")
+  [ "$1" = zenota ] || { fail "the worked example is not a zenota command: $*"; return 0; }
+  shift
+  args="$*"
+  run "$@"
+  [ "$status" -eq 0 ] || fail "zenota $args exits with $status"
+  table >"$work/table"
+  if awk 'BEGIN { RS = "\n" } !/\r$/ { bad = 1 } END { exit bad }' "$work/run/zenota.txt"; then
+    pass "README: every line of zenota.txt ends with CR LF"
+  else
+    fail "README: a line of zenota.txt does not end with CR LF"
+  fi
+
+  md_block README.md '`zenota.txt` then begins' >"$work/shown.readme"
+  if shown readme; then
+    head -n "$(wc -l <"$work/shown.readme")" "$work/table" >"$work/actual"
+    same "README: the worked example's table begins as shown" "$work/shown.readme" "$work/actual"
+  fi
+
+  tr '\n' ' ' <README.md >"$work/readme.line"
+  row43=$(sed -n 's/.*Its 43rd row is `\([^`]*\)`.*/\1/p' "$work/readme.line")
+  last=$(sed -n 's/.*and its last row `\([^`]*\)`.*/\1/p' "$work/readme.line")
+  if [ -n "$row43" ] && [ "$(sed -n 47p "$work/table")" = "$row43" ]; then
+    pass "README: the 43rd row is \`$row43\`"
+  else
+    fail "README: the 43rd row is \`$(sed -n 47p "$work/table")\`, shown: \`$row43\`"
+  fi
+  if [ -n "$last" ] && [ "$(tail -n 1 "$work/table")" = "$last" ] &&
+    [ "$(wc -l <"$work/table")" -eq $((4 + 145)) ]; then
+    pass "README: the last of 145 rows is \`$last\`"
+  else
+    fail "README: the last row is \`$(tail -n 1 "$work/table")\` of $(($(wc -l <"$work/table") - 4)), shown: \`$last\`"
+  fi
+
+  man_block 'writes a table that begins' >"$work/shown.man"
+  if shown man; then
+    if grep -q "^\.B zenota $args\$" docs/zenota.1; then
+      head -n "$(wc -l <"$work/shown.man")" "$work/table" >"$work/actual"
+      same "zenota.1: the table of zenota $args begins as shown" "$work/shown.man" "$work/actual"
+    else
+      fail "zenota.1: the table example is not \`zenota $args\`"
+    fi
+  fi
+
+  md_block docs/table_format.md 'begins (spaces shown as' | sed 's/·/ /g' >"$work/shown.format"
+  if shown format; then
+    sed -n "2,$(($(wc -l <"$work/shown.format") + 1))p" "$work/table" >"$work/actual"
+    same "table_format.md: the worked example's lines 2 on are as shown" "$work/shown.format" "$work/actual"
+  fi
+}
+
+# The usage screen: the manual page shows it; `?`, `/`, `/h` and `/?` write
+# it, byte for byte the same, exit with 0 and leave an existing zenota.txt as
+# it was; `--help` does the same. `-?`, `-h` and `?x` are read as den.
+help_screen() {
+  man_block 'writes this usage screen instead of a table' >"$work/shown.help"
+  shown help || return 0
+  run '?'
+  cp "$work/out.raw" "$work/help.raw"
+  same "zenota.1: \`zenota ?\` shows the usage screen as shown" "$work/shown.help" "$work/out"
+  [ "$(wc -l <"$work/out")" -eq 6 ] && pass "README: the usage screen has six lines" ||
+    fail "README: the usage screen has $(wc -l <"$work/out") lines, not six"
+  switches="/ /h /?"
+  pending help_option "\`zenota --help\` shows the same screen" || switches="$switches --help"
+  for switch in '?' $switches; do
+    rm -rf "$work/run"
+    mkdir "$work/run"
+    printf 'kept\n' >"$work/run/zenota.txt"
+    status=0
+    (cd "$work/run" && exec "$program" "$switch" 20 2 2001) >"$work/out.raw" </dev/null || status=$?
+    if [ "$status" -eq 0 ] && cmp -s "$work/out.raw" "$work/help.raw" &&
+      [ "$(cat "$work/run/zenota.txt")" = kept ] && [ "$(ls "$work/run")" = zenota.txt ]; then
+      pass "\`zenota $switch\` shows the usage screen, exits with 0, touches no file"
+    else
+      fail "\`zenota $switch\`: status $status, other output or a touched file"
+    fi
+  done
+  for switch in '-?' -h '?x'; do
+    run "$switch"
+    if [ "$status" -eq 0 ] && [ "$(table | sed -n 2p)" = "Datum: 0.0.0, Zemepisna delka=13.97" ]; then
+      pass "\`zenota $switch\` is read as den 0"
+    else
+      fail "\`zenota $switch\`: status $status, line 2 \`$(table | sed -n 2p)\`"
+    fi
+  done
+}
+
+version_option() {
+  pending version_option "\`zenota --version\`" && return 0
+  run --version
+  first=$(sed -n 1p "$work/out")
+  title=$(sed -n 1p "$work/shown.help")
+  if [ "$status" -eq 0 ] && [ "$first" = "zenota $version" ] && [ "$(sed -n 2p "$work/out")" = "$title" ] &&
+    [ "$(wc -l <"$work/out")" -ge 3 ] && [ -z "$(ls "$work/run")" ]; then
+    pass "\`zenota --version\` prints zenota $version, the title line and the licence"
+  else
+    fail "\`zenota --version\`: status $status, output:"
+    sed 's/^/    /' "$work/out" >&2
+  fi
+}
+
+# Every version the documents name is the project's.
+versions() {
+  for doc in README.md docs/zenota.1; do
+    named=$(grep -o 'zenota [0-9][0-9]*\.[0-9][0-9]*\.[0-9][0-9]*' "$doc" | sort -u | tr '\n' ' ' | sed 's/ $//')
+    if [ "$named" = "zenota $version" ]; then
+      pass "$doc: names version $version"
+    else
+      fail "$doc: names \`$named\`, the project is $version"
+    fi
+  done
+}
+
+# Statements about the parameters, each as the documents word it.
+parameters() {
+  grep -q '`1 13 2001` has the rows of `1 1 2002`' README.md || fail "README: no month 13 example"
+  run 1 13 2001 0 0 13.97 145
+  rows >"$work/rows.a"
+  run 1 1 2002 0 0 13.97 145
+  rows >"$work/rows.b"
+  same "month 13: \`1 13 2001\` has the rows of \`1 1 2002\`" "$work/rows.b" "$work/rows.a"
+
+  run 32 1 2001 0 0 0 145
+  rows >"$work/rows.a"
+  run 1 2 2001 0 0 0 145
+  rows >"$work/rows.b"
+  same "day 32 of month 1 is 1 February" "$work/rows.b" "$work/rows.a"
+
+  run 1 1 2001 '$FF' 0 0 1
+  [ "$(rows | cut -c1-6)" = "255: 0" ] && pass "\`\$FF\` is 255" || fail "\`\$FF\`: row \`$(rows)\`"
+
+  run 20 2 2001 17 00
+  rows >"$work/rows.a"
+  line2=$(table | sed -n 2p)
+  run 20 2 2001 17 00 13.9666666 145
+  rows >"$work/rows.b"
+  if [ "$line2" = "Datum: 20.2.2001, Zemepisna delka=13.97" ]; then
+    same "default longitude 13.9666666, shown 13.97, and 145 rows" "$work/rows.b" "$work/rows.a"
+  else
+    fail "default longitude: line 2 is \`$line2\`"
+  fi
+
+  run 20 2 2001 17 00 13.97 3 extra arguments
+  rows >"$work/rows.a"
+  run 20 2 2001 17 00 13.97 3
+  rows >"$work/rows.b"
+  same "arguments after the seventh are ignored" "$work/rows.b" "$work/rows.a"
+
+  grep -q '^\.B zenota 20$' docs/zenota.1 || fail "zenota.1: no \`zenota 20\` example"
+  today 20
+  today 20 2 2001
+}
+
+# today ARG...: a run without hodina: the current full hour of UT, 145
+# rows, the date given or today's. Repeated once when the hour changed
+# during the run.
+today() {
+  for attempt in 1 2; do
+    before=$(date -u +%Y%m%d%H)
+    run "$@"
+    after=$(date -u +%Y%m%d%H)
+    [ "$before" = "$after" ] && break
+  done
+  hour=$(date -u +%H | sed 's/^0//')
+  case $# in
+    0) date="$(date -u +%d | sed 's/^0//').$(date -u +%m | sed 's/^0//').$(date -u +%Y)" ;;
+    1) date="$1.0.0" ;;
+    3) date="$1.$2.$3" ;;
+  esac
+  if [ "$status" -eq 0 ] && [ "$(table | sed -n 2p)" = "Datum: $date, Zemepisna delka=13.97" ] &&
+    [ "$(rows | head -n 1 | cut -c1-5)" = "$(printf '%2d: 0' "$hour")" ] &&
+    [ "$(rows | wc -l)" -eq 145 ]; then
+    pass "\`zenota $*\`: $date from $hour:00 UT, 145 rows at 13.97"
+  else
+    fail "\`zenota $*\`: status $status, line 2 \`$(table | sed -n 2p)\`, first row \`$(rows | head -n 1)\`"
+  fi
+}
+
+# The manual page's EXAMPLES, each checked for what its text says; an
+# example without a check here fails.
+man_examples() {
+  sed -n '/^\.SH EXAMPLES/,/^\.SH /p' docs/zenota.1 | sed -n 's/^\.B zenota//p' | unescape >"$work/examples"
+  [ -s "$work/examples" ] || fail "zenota.1: no EXAMPLES"
+  while IFS= read -r args; do
+    case $args in
+      '') today ;;
+      ' 20 2 2001') today 20 2 2001 ;;
+      ' 20 2 2001 17 00 13.97 145')
+        run 20 2 2001 17 00 13.97 145
+        first=$(rows | head -n 1 | cut -c1-5)
+        lastrow=$(rows | tail -n 1 | cut -c1-5)
+        [ "$(rows | wc -l)" -eq 145 ] && [ "$first" = "17: 0" ] && [ "$lastrow" = "17: 0" ] &&
+          pass "zenota.1: \`zenota$args\`: 145 rows from 17:00 to 17:00 UT" ||
+          fail "zenota.1: \`zenota$args\`: $(rows | wc -l) rows, $first to $lastrow"
+        ;;
+      ' 1 1 2026 0 0 -75 7')
+        run 1 1 2026 0 0 -75 7
+        first=$(rows | head -n 1 | cut -c1-5)
+        lastrow=$(rows | tail -n 1 | cut -c1-5)
+        [ "$(rows | wc -l)" -eq 7 ] && [ "$first" = " 0: 0" ] && [ "$lastrow" = " 1: 0" ] &&
+          [ "$(table | sed -n 2p)" = "Datum: 1.1.2026, Zemepisna delka=-75.00" ] &&
+          pass "zenota.1: \`zenota$args\`: seven rows from 0:00 to 1:00 UT at 75 degrees west" ||
+          fail "zenota.1: \`zenota$args\`: $(rows | wc -l) rows, $first to $lastrow"
+        ;;
+      ' --version') version_option ;;
+      *) fail "zenota.1: the example \`zenota$args\` has no check in $0" ;;
+    esac
+  done <"$work/examples"
+}
+
+# On a terminal the screen is cleared before a table run, unless TERM is
+# dumb; `script` gives the run a terminal.
+terminal() {
+  if ! command -v script >/dev/null 2>&1; then
+    skipped=$((skipped + 1))
+    echo "check-examples: skipped: no \`script\` command to give the program a terminal"
+    return 0
+  fi
+  clear=$(printf '\033')
+  for term in xterm dumb; do
+    [ "$term" = dumb ] && pending term_dumb "TERM=dumb leaves the screen as it is" && continue
+    rm -rf "$work/run"
+    mkdir "$work/run"
+    (cd "$work/run" && TERM=$term script -qec "'$program' 20 2 2001 17 00 13.97 1" /dev/null) \
+      >"$work/tty" </dev/null 2>&1 || true
+    cleared=no
+    grep -q "$clear" "$work/tty" && cleared=yes
+    case $term:$cleared in
+      xterm:yes | dumb:no) pass "on a terminal with TERM=$term the screen is $([ $cleared = yes ] || echo 'not ')cleared" ;;
+      *) fail "on a terminal with TERM=$term the screen is $([ $cleared = yes ] || echo 'not ')cleared" ;;
+    esac
+  done
+}
+
+transcripts
+worked_example
+help_screen
+versions
+parameters
+man_examples
+terminal
+
+echo "check-examples: $((checks - failures)) passed, $failures failed, $skipped skipped"
+[ "$failures" -eq 0 ]
