@@ -8,14 +8,7 @@
 #   sh scripts/check-examples.sh PROGRAM VERSION
 #
 # PROGRAM is the built zenota, VERSION the project's version.
-#
-# PENDING names checks of behaviour the program does not have yet; each is
-# reported as skipped. Take a name out to check it (CHECK_PENDING=1 checks
-# them all without editing):
-#   help_option     `--help` shows the usage screen of `?`
-#   version_option  `--version` prints the version, title and licence
-#   term_dumb       with TERM=dumb the screen is not cleared
-PENDING="help_option version_option term_dumb"
+
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -43,16 +36,6 @@ fail() {
   failures=$((failures + 1))
   echo "check-examples: FAILED: $*" >&2
 }
-pending() {
-  case " $PENDING " in
-    *" $1 "*) [ "${CHECK_PENDING:-0}" = 1 ] && return 1 ;;
-    *) return 1 ;;
-  esac
-  skipped=$((skipped + 1))
-  echo "check-examples: skipped (pending): $2"
-  return 0
-}
-
 # run ARG...: runs the program with these arguments in a new directory
 # $work/run. Leaves its standard output in $work/out (CR removed), the raw
 # bytes in $work/out.raw, its status in $status.
@@ -236,7 +219,7 @@ help_screen() {
   [ "$(wc -l <"$work/out")" -eq 6 ] && pass "README: the usage screen has six lines" ||
     fail "README: the usage screen has $(wc -l <"$work/out") lines, not six"
   switches="/ /h /?"
-  pending help_option "\`zenota --help\` shows the same screen" || switches="$switches --help"
+  switches="$switches --help"
   for switch in '?' $switches; do
     rm -rf "$work/run"
     mkdir "$work/run"
@@ -261,7 +244,6 @@ help_screen() {
 }
 
 version_option() {
-  pending version_option "\`zenota --version\`" && return 0
   run --version
   first=$(sed -n 1p "$work/out")
   title=$(sed -n 1p "$work/shown.help")
@@ -393,7 +375,6 @@ terminal() {
   fi
   clear=$(printf '\033')
   for term in xterm dumb; do
-    [ "$term" = dumb ] && pending term_dumb "TERM=dumb leaves the screen as it is" && continue
     rm -rf "$work/run"
     mkdir "$work/run"
     (cd "$work/run" && TERM=$term script -qec "'$program' 20 2 2001 17 00 13.97 1" /dev/null) \
