@@ -10,6 +10,8 @@
 #include <cmath>
 #include <random>
 
+#include "support/death_test_output.hpp"
+
 #if ZENOTA_HAVE_ERFA  // the comparisons with ERFA, where the library is
 #include <erfa.h>
 #include <erfam.h>
@@ -154,7 +156,7 @@ TEST(ComputeSiderealTime, AbsurdYearEndsTheRunWithFailure205) {
         dup2(STDERR_FILENO, STDOUT_FILENO);
         compute_sidereal_time(instant(1, 1, 1e36L, 0, 0, 0));
       },
-      ::testing::ExitedWithCode(205), "Runtime error 205 at 0004:000\\d\\.");
+      ::testing::ExitedWithCode(205), "Runtime error 205 at 0004:000" ZENOTA_ANY_DIGIT "\\.");
 }
 
 }  // namespace

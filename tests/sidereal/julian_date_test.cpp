@@ -9,6 +9,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "support/death_test_output.hpp"
+
 #if ZENOTA_HAVE_ERFA  // the comparisons with ERFA, where the library is
 #include <erfa.h>
 #endif
@@ -171,7 +173,7 @@ TEST(JulianDate, AbsurdYearOverflowsWithFailure205) {
         dup2(STDERR_FILENO, STDOUT_FILENO);
         jd(1, 1, 1e37L);
       },
-      ::testing::ExitedWithCode(205), "Runtime error 205 at 0004:000\\d\\.");
+      ::testing::ExitedWithCode(205), "Runtime error 205 at 0004:000" ZENOTA_ANY_DIGIT "\\.");
 }
 
 }  // namespace

@@ -10,3 +10,11 @@
 #else
 #define ZENOTA_CAPTURED_LINE_END "\r\n"
 #endif
+
+// A decimal digit in a death test's pattern: GoogleTest's own regular
+// expressions on Windows have no bracket expressions, POSIX ones no \d.
+#if defined(_WIN32)
+#define ZENOTA_ANY_DIGIT "\\d"
+#else
+#define ZENOTA_ANY_DIGIT "[0-9]"
+#endif
