@@ -89,6 +89,14 @@ void append_all(int fd, std::string& out) {
 
 const char* program_path() { return ZENOTA_PROGRAM; }
 
+bool program_under_wine() {
+#if ZENOTA_E2E_UNDER_WINE
+  return true;
+#else
+  return false;
+#endif
+}
+
 namespace {
 
 // What the child does between fork and exec, prepared before the fork.
@@ -260,7 +268,7 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const RunOp
       plan.nobody_gid = nobody->pw_gid;
     }
   }
-  std::vector<std::string> argv_text{program_path()};
+  std::vector<std::string> argv_text{options.program.empty() ? program_path() : options.program};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   plan.argv.reserve(argv_text.size() + 1);
   for (std::string& a : argv_text) plan.argv.push_back(a.data());
