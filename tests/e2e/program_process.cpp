@@ -99,10 +99,17 @@ bool program_under_wine() {
 
 namespace {
 
+// RunOptions::program, or the program under test.
+std::string program_to_run(const RunOptions& options) {
+  return options.program.empty() ? std::string(program_path()) : options.program;
+}
+
 // What the child does between fork and exec, prepared before the fork.
 struct ChildPlan {
   const RunOptions* options = nullptr;
   std::string directory;
+  std::vector<std::string> argv_text;  // what argv and envp point into
+  std::vector<std::string> envp_text;
   std::vector<char*> argv;  // ends with nullptr
   std::vector<char*> envp;  // ends with nullptr
   uid_t nobody_uid = 0;     // 0: not found
@@ -116,6 +123,23 @@ struct ChildPlan {
   std::string gid_map;
   unsigned long kept_mount_flags = 0;  // MS_* flags the read-only remount keeps
 };
+
+// The program, its arguments and its environment: the test's, with the
+// terminal type the options give.
+void set_command(ChildPlan& plan, const std::vector<std::string>& args, const RunOptions& options) {
+  plan.argv_text = {program_to_run(options)};
+  plan.argv_text.insert(plan.argv_text.end(), args.begin(), args.end());
+  plan.argv.reserve(plan.argv_text.size() + 1);
+  for (std::string& a : plan.argv_text) plan.argv.push_back(a.data());
+  plan.argv.push_back(nullptr);
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!std::string_view(*entry).starts_with("TERM=")) plan.envp_text.emplace_back(*entry);
+  }
+  plan.envp_text.push_back("TERM=" + options.terminal_type);
+  plan.envp.reserve(plan.envp_text.size() + 1);
+  for (std::string& e : plan.envp_text) plan.envp.push_back(e.data());
+  plan.envp.push_back(nullptr);
+}
 
 // The flags of the mount that holds `directory` that a remount of a bind
 // mount of it must keep: in a user namespace they are locked, and a remount
@@ -268,20 +292,7 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const RunOp
       plan.nobody_gid = nobody->pw_gid;
     }
   }
-  std::vector<std::string> argv_text{options.program.empty() ? program_path() : options.program};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  plan.argv.reserve(argv_text.size() + 1);
-  for (std::string& a : argv_text) plan.argv.push_back(a.data());
-  plan.argv.push_back(nullptr);
-  // The test's environment, with the terminal type the options give.
-  std::vector<std::string> env_text;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (!std::string_view(*entry).starts_with("TERM=")) env_text.emplace_back(*entry);
-  }
-  env_text.push_back("TERM=" + options.terminal_type);
-  plan.envp.reserve(env_text.size() + 1);
-  for (std::string& e : env_text) plan.envp.push_back(e.data());
-  plan.envp.push_back(nullptr);
+  set_command(plan, args, options);
 
   pid_ = ::fork();
   if (pid_ == 0) become_program(plan);

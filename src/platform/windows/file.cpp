@@ -10,7 +10,10 @@
 namespace zenota::platform {
 namespace {
 
-HANDLE handle_of(File file) { return reinterpret_cast<HANDLE>(file); }
+// A File holds the HANDLE's value.
+HANDLE handle_of(File file) {
+  return reinterpret_cast<HANDLE>(file);  // NOLINT(performance-no-int-to-ptr)
+}
 
 NativeError last_error() { return static_cast<NativeError>(::GetLastError()); }
 

@@ -99,7 +99,7 @@ TEST(SameBytes, ArgumentsWithBlanksAndQuotes) {
       {"a blank inside the longitude", {"20", "2", "2001", "17", "00", "13.97 145"}},
       {"a leading blank", {" 20", "2", "2001", "17", "00", "13.97", "145"}},
       {"a quote", {"20\"", "2", "2001"}},
-      {"backslashes and a quote", {"20", "2", "2001", "17", "00", "13.97\\\\\"", "3"}},
+      {"backslashes and a quote", {"20", "2", "2001", "17", "00", R"(13.97\\")", "3"}},
       {"an empty argument", {"", "2", "2001", "17", "00", "13.97", "3"}},
   });
 }
