@@ -36,8 +36,13 @@ BOOL WINAPI handle_console_control(DWORD event) noexcept {
     for (;;) ::Sleep(INFINITE);
   }
   const HANDLE thread = interrupted_thread.load(std::memory_order_acquire);
-  if (thread != nullptr && ::GetThreadId(thread) != ::GetCurrentThreadId()) {
-    ::SuspendThread(thread);
+  if (thread != nullptr && ::GetThreadId(thread) != ::GetCurrentThreadId() &&
+      ::SuspendThread(thread) != static_cast<DWORD>(-1)) {
+    // SuspendThread only asks for the stop; reading the thread's context
+    // returns once it has stopped.
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    ::GetThreadContext(thread, &context);
   }
   const InterruptAction action = installed_action.load(std::memory_order_acquire);
   if (action != nullptr) action();
@@ -49,8 +54,10 @@ void install_interrupt_handler(InterruptAction action) noexcept {
   // in its creator, or a new process group) keeps it ignored: the system
   // then calls no handler for Ctrl-C at all.
   HANDLE thread = nullptr;
-  if (::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &thread,
-                        THREAD_SUSPEND_RESUME | THREAD_QUERY_LIMITED_INFORMATION, FALSE, 0) != 0) {
+  if (::DuplicateHandle(
+          ::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &thread,
+          THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_QUERY_LIMITED_INFORMATION, FALSE,
+          0) != 0) {
     interrupted_thread.store(thread, std::memory_order_release);
   }
   installed_action.store(action, std::memory_order_release);
