@@ -87,3 +87,37 @@ deps-test:
 
 clean:
 	rm -rf build
+
+# Windows (README, "Windows"): zenota.exe cross-built with mingw-w64 and its
+# zip in build/windows; `make test-windows` runs the unit tests cross-built
+# under wine, then the end-to-end tests and the comparisons with the Linux
+# build against build/windows/zenota.exe, in a wine prefix under build/.
+WINDOWS_DEPS := cmake make g++-mingw-w64-x86-64
+WINDOWS_TEST_DEPS := $(TEST_DEPS) $(WINDOWS_DEPS) googletest wine
+WINE_PREFIX := $(CURDIR)/build/wine
+WINE_ENV := WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+MINGW_TOOLCHAIN := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+WINE_E2E_TARGETS := zenota zenota_e2e_tests_wine zenota_e2e_extreme_tests_wine zenota_wine_tests
+
+.PHONY: windows test-windows deps-windows deps-test-windows
+
+windows: deps-windows
+	cmake -S . -B build/windows $(MINGW_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build build/windows -j $(JOBS)
+
+test-windows: windows deps-test-windows
+	test -f $(WINE_PREFIX)/system.reg || { env $(WINE_ENV) wineboot -i && env $(WINE_ENV) wineserver -w; }
+	env $(WINE_ENV) cmake -S . -B build/windows-test $(MINGW_TOOLCHAIN) \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
+	env $(WINE_ENV) cmake --build build/windows-test -j $(JOBS)
+	env $(WINE_ENV) ctest --test-dir build/windows-test --output-on-failure -j $(JOBS)
+	env $(WINE_ENV) cmake -S . -B build/wine-e2e -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+	  -DZENOTA_WINDOWS_PROGRAM=$(CURDIR)/build/windows/zenota.exe
+	cmake --build build/wine-e2e -j $(JOBS) $(addprefix --target ,$(WINE_E2E_TARGETS))
+	env $(WINE_ENV) ctest --test-dir build/wine-e2e -R '^wine[.]' --output-on-failure -j $(JOBS)
+
+deps-windows:
+	@sh scripts/install-deps.sh $(WINDOWS_DEPS)
+
+deps-test-windows:
+	@sh scripts/install-deps.sh $(WINDOWS_TEST_DEPS)

@@ -110,6 +110,12 @@ UtcTime read_utc_clock() noexcept;
 
 // ---- Numbers -------------------------------------------------------------
 
+// Called first at start, on the thread that computes the table: long double
+// operations there round to the 64-bit significand of the x87, to nearest,
+// as the tables were made; the precision is set when whatever ran before
+// (start-up code, a library's initialisation) left another.
+void prepare_floating_point() noexcept;
+
 // The long double nearest to `text` (ties to even), read in the "C" locale
 // whatever the user's locale. text is an optional minus, decimal digits and
 // "e" with a decimal exponent. Returns an infinity when the magnitude rounds

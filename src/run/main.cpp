@@ -9,6 +9,7 @@
 #include "run/system_clock.hpp"
 
 int main(int argc, char** argv) {
+  zenota::platform::prepare_floating_point();
   zenota::install_interrupt_handler();
   zenota::platform::prepare_standard_output();
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);

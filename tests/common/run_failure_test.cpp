@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "support/death_test_output.hpp"
+
 namespace zenota {
 namespace {
 
@@ -31,7 +33,8 @@ TEST(ReportRunFailure, WritesTheMessageAndExitsWithTheNumber) {
         dup2(STDERR_FILENO, STDOUT_FILENO);
         report_run_failure(150, FailureLocation{FailureArea::table_write, 3});
       },
-      ::testing::ExitedWithCode(150), "^Runtime error 150 at 0006:0003\\.\r\n$");
+      ::testing::ExitedWithCode(150),
+      "^Runtime error 150 at 0006:0003\\." ZENOTA_CAPTURED_LINE_END "$");
 }
 
 }  // namespace

@@ -156,6 +156,9 @@ TEST(TableFileFailure, CreationFails) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // wine starts a program whose current directory is gone in the root
+    // directory instead, where it would write its table.
+    if (c.remove_directory && program_under_wine()) continue;
     const ScratchDirectory scratch;
     const fs::path dir = scratch / "run";
     fs::create_directory(dir);
@@ -165,6 +168,10 @@ TEST(TableFileFailure, CreationFails) {
                     RunOptions{.directory = dir, .remove_directory = c.remove_directory});
     expect_failure(result, c.message, c.status);
     EXPECT_EQ(entries_of(scratch.path()), c.left);
+  }
+  if (program_under_wine()) {
+    GTEST_SKIP() << "the removed current directory is not tried under wine, which would start "
+                    "the program in the root directory";
   }
 }
 
@@ -183,6 +190,9 @@ TEST(TableFileFailure, AccessDenied) {
   };
   // Root may write anywhere; the program then runs as nobody.
   const bool as_root = ::geteuid() == 0;
+  if (as_root && program_under_wine()) {
+    GTEST_SKIP() << "wine runs only as the owner of its prefix, not as nobody";
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const ScratchDirectory scratch;
@@ -236,6 +246,9 @@ std::string expect_creation_failure(RunOptions options, const std::string& messa
 // No descriptor is free when the program creates zenota.txt: its standard
 // input, output and error fill a limit of three open files (EMFILE).
 TEST(TableFileFailure, NoFreeFileDescriptor) {
+  if (program_under_wine()) {
+    GTEST_SKIP() << "under wine its server opens the files, past the program's own limit";
+  }
   const std::string not_set_up = expect_creation_failure(RunOptions{.table_open_file_limit = 3},
                                                          "Runtime error 004 at 0005:0000.\r\n", 4);
   if (!not_set_up.empty()) {
@@ -261,6 +274,9 @@ std::vector<std::string> mount_points_with(std::string_view part) {
 // The directory is on a file system mounted read-only (EROFS): 150, the
 // write-protected medium. The mount is the program's alone.
 TEST(TableFileFailure, ReadOnlyFileSystem) {
+  if (program_under_wine()) {
+    GTEST_SKIP() << "under wine its server opens the files, outside the program's mount namespace";
+  }
   const std::string not_set_up = expect_creation_failure(
       RunOptions{.read_only_directory = true}, "Runtime error 150 at 0005:0000.\r\n", 150);
   if (!not_set_up.empty()) {
@@ -275,6 +291,10 @@ TEST(TableFileFailure, ReadOnlyFileSystem) {
 // beyond the limit come out short and the rest fail with EFBIG, which also
 // shows that a short write is continued with its rest.
 TEST(TableFileFailure, WriteNotTakenInFull) {
+  if (program_under_wine()) {
+    GTEST_SKIP() << "a file size limit is POSIX's; wine reports a write beyond it as an error "
+                    "Windows has no disk-full counterpart for (162)";
+  }
   const std::string golden = worked_example_golden();
   const std::size_t header = first_lines(golden, 4).size();
   ASSERT_GT(header, kBlockSize + 2) << "the cases below need a header of over one block";

@@ -80,13 +80,18 @@ TEST(Interrupt, MidTableEndsWith255AndWholeBlocks) {
 // moment of the run still leaves exactly whole blocks of the table, those of
 // a batch not yet written included. The interrupt comes after delays that
 // grow from none, so it lands before the handler is installed, during the
-// rows, and after the end.
+// rows, and after the end. Under wine, whose start takes a good part of a
+// second, the delays grow faster and further, and an interrupt that comes
+// before the handler is installed ends the process by the system's default,
+// which wine gives status 0, before any zenota.txt is made.
 TEST(Interrupt, RegularFileKeepsWholeBlocksWheneverItComes) {
   const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
   const TableRun complete = run_in_fresh_directory(args);
   ASSERT_TRUE(complete.table.has_value());
+  const int step_us = program_under_wine() ? 2000 : 200;
+  const int last_us = program_under_wine() ? 600000 : 20000;
   int mid_table = 0;
-  for (int delay_us = 0; delay_us <= 20000 && mid_table < 5; delay_us += 200) {
+  for (int delay_us = 0; delay_us <= last_us && mid_table < 5; delay_us += step_us) {
     SCOPED_TRACE(::testing::Message() << "interrupt after " << delay_us << " us");
     const ScratchDirectory dir;
     ProgramProcess program(args, {dir.path()});
@@ -97,12 +102,17 @@ TEST(Interrupt, RegularFileKeepsWholeBlocksWheneverItComes) {
     ASSERT_EQ(result.setup_error, "");
     if (result.signal == SIGINT) continue;  // before the handler was installed
     const std::optional<std::string> table = read_file(dir / kFileName);
+    if (program_under_wine() && result.exit_status == 0 && !table) continue;  // the same
     EXPECT_EQ(result.output, "") << "no failure message";
     if (result.exit_status == 0) {
       EXPECT_EQ(table, complete.table);
       continue;
     }
     ASSERT_EQ(result.exit_status, 255);
+    // After the file is closed the whole table is in it, whenever the
+    // interrupt comes before the process has ended (under wine that end
+    // takes a while).
+    if (table == complete.table) continue;
     if (!table) continue;  // before zenota.txt was created
     EXPECT_EQ(table->size() % kBlockSize, 0U) << "size " << table->size();
     EXPECT_EQ(*table, complete.table->substr(0, table->size()));
@@ -129,6 +139,10 @@ bool blocked_writing_output(pid_t pid) {
 // waits; the interrupt comes while it waits, and its echo is written once the
 // output goes on (Ctrl-Q). Nothing of the help screen is on it.
 TEST(Interrupt, DuringTheHelpScreenEchoesCaretC) {
+  if (program_under_wine()) {
+    GTEST_SKIP() << "under wine a terminal is behind wine's own console, which does not hold the "
+                    "program's write when the terminal's output is stopped";
+  }
   if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/<pid>/syscall to watch";
   const ScratchDirectory dir;
   ProgramProcess program({"?"},

@@ -84,12 +84,22 @@ void append_all(int fd, std::string& out) {
 
 const char* program_path() { return ZENOTA_PROGRAM; }
 
+bool program_under_wine() {
+#if ZENOTA_E2E_UNDER_WINE
+  return true;
+#else
+  return false;
+#endif
+}
+
 namespace {
 
 // What the child does between fork and exec, prepared before the fork.
 struct ChildPlan {
   const RunOptions* options = nullptr;
   std::string directory;
+  std::vector<std::string> argv_text;  // what argv and envp point into
+  std::vector<std::string> envp_text;
   std::vector<char*> argv;  // ends with nullptr
   std::vector<char*> envp;  // ends with nullptr
   uid_t nobody_uid = 0;     // 0: not found
@@ -99,6 +109,28 @@ struct ChildPlan {
   pid_t parent = 0;
   ReadOnlyMount read_only_mount;  // RunOptions::read_only_directory
 };
+
+// RunOptions::program, or the program under test.
+std::string program_to_run(const RunOptions& options) {
+  return options.program.empty() ? std::string(program_path()) : options.program;
+}
+
+// The program, its arguments and its environment: the test's, with the
+// terminal type the options give.
+void set_command(ChildPlan& plan, const std::vector<std::string>& args, const RunOptions& options) {
+  plan.argv_text = {program_to_run(options)};
+  plan.argv_text.insert(plan.argv_text.end(), args.begin(), args.end());
+  plan.argv.reserve(plan.argv_text.size() + 1);
+  for (std::string& a : plan.argv_text) plan.argv.push_back(a.data());
+  plan.argv.push_back(nullptr);
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!std::string_view(*entry).starts_with("TERM=")) plan.envp_text.emplace_back(*entry);
+  }
+  plan.envp_text.push_back("TERM=" + options.terminal_type);
+  plan.envp.reserve(plan.envp_text.size() + 1);
+  for (std::string& e : plan.envp_text) plan.envp.push_back(e.data());
+  plan.envp.push_back(nullptr);
+}
 
 // Standard input and error are open in a program that a shell starts; the
 // test runner may have started the tests without them.
@@ -111,16 +143,6 @@ void open_standard_descriptors() {
       ::close(null);
     }
   }
-}
-
-// The test's environment, with TERM set to `terminal_type`.
-std::vector<std::string> environment_with_terminal(const std::string& terminal_type) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (!std::string_view(*entry).starts_with("TERM=")) environment.emplace_back(*entry);
-  }
-  environment.push_back("TERM=" + terminal_type);
-  return environment;
 }
 
 // The child: only async-signal-safe calls until exec.
@@ -214,15 +236,7 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const RunOp
       plan.nobody_gid = nobody->pw_gid;
     }
   }
-  std::vector<std::string> argv_text{program_path()};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  plan.argv.reserve(argv_text.size() + 1);
-  for (std::string& a : argv_text) plan.argv.push_back(a.data());
-  plan.argv.push_back(nullptr);
-  std::vector<std::string> env_text = environment_with_terminal(options.terminal_type);
-  plan.envp.reserve(env_text.size() + 1);
-  for (std::string& e : env_text) plan.envp.push_back(e.data());
-  plan.envp.push_back(nullptr);
+  set_command(plan, args, options);
 
   pid_ = ::fork();
   if (pid_ == 0) become_program(plan);

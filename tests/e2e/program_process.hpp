@@ -26,6 +26,8 @@ enum class Output {
 // actions and no signal blocked, as from an interactive shell.
 struct RunOptions {
   std::filesystem::path directory{};  // the program's current directory
+  // The program to run; empty: program_path().
+  std::string program{};
   Output output = Output::captured;
   // The program's TERM; the rest of its environment is the test's.
   std::string terminal_type = "xterm";
@@ -97,6 +99,11 @@ class ProgramProcess {
 
 // The path of the program under test.
 const char* program_path();
+
+// Whether the program under test is the Windows build run by wine (a script
+// that execs wine, so that its process is the program's): the tests of what
+// only a POSIX system's program does, or what wine cannot show, skip there.
+bool program_under_wine();
 
 // Runs the program with `args` (those after the program name) to its end.
 ProgramResult run_program(const std::vector<std::string>& args, const RunOptions& options);

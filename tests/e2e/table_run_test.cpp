@@ -239,6 +239,10 @@ TEST(Console, ClearedForATableOnATerminalOnly) {
       {"?", Output::terminal, false, help_screen()},
   };
   for (const auto& c : cases) {
+    // Under wine a terminal is behind wine's own console, which adds its
+    // cursor sequences to whatever the program writes; the type of terminal
+    // means nothing to a Windows program.
+    if (c.output == Output::terminal && program_under_wine()) continue;
     SCOPED_TRACE(::testing::Message()
                  << c.args << (c.output == Output::terminal ? " on a terminal" : " to a pipe")
                  << (c.table_file_is_directory ? ", zenota.txt a directory" : "")
@@ -250,6 +254,10 @@ TEST(Console, ClearedForATableOnATerminalOnly) {
         RunOptions{.directory = dir.path(), .output = c.output, .terminal_type = c.terminal_type});
     EXPECT_EQ(result.setup_error, "");
     EXPECT_EQ(result.output, c.expected);
+  }
+  if (program_under_wine()) {
+    GTEST_SKIP() << "the cases on a terminal are not run under wine, whose console adds its own "
+                    "cursor sequences";
   }
 }
 

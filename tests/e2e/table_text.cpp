@@ -60,10 +60,12 @@ std::vector<std::string> words(std::string_view line) {
   return out;
 }
 
-TableRun run_in_fresh_directory(const std::vector<std::string>& args, Output output) {
+TableRun run_in_fresh_directory(const std::vector<std::string>& args, Output output,
+                                const std::string& program) {
   const ScratchDirectory dir;
   TableRun run;
-  run.process = run_program(args, RunOptions{.directory = dir.path(), .output = output});
+  run.process =
+      run_program(args, RunOptions{.directory = dir.path(), .program = program, .output = output});
   run.table = read_file(dir / table_layout::kFileName);
   return run;
 }

@@ -31,8 +31,9 @@ struct TableRun {
   ProgramResult process;
   std::optional<std::string> table;  // nullopt when no file was created
 };
+// `program` as RunOptions::program.
 TableRun run_in_fresh_directory(const std::vector<std::string>& args,
-                                Output output = Output::captured);
+                                Output output = Output::captured, const std::string& program = {});
 
 // The help screen as the program must write it: six lines, each with CR LF.
 std::string help_screen();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/death_test_output.hpp"
+
 namespace zenota {
 namespace {
 
@@ -90,11 +92,11 @@ void expect_step_failure(int hodina, int minuta, const char* message) {
 }
 
 TEST(AdvanceClockDeathTest, FieldsBeyond255FailBeforeTheyAreStored) {
-  expect_step_failure(0, 246, "^Runtime error 201 at 0003:0001\\.\r\n$");
-  expect_step_failure(17, 255, "^Runtime error 201 at 0003:0001\\.\r\n$");
+  expect_step_failure(0, 246, "^Runtime error 201 at 0003:0001\\." ZENOTA_CAPTURED_LINE_END "$");
+  expect_step_failure(17, 255, "^Runtime error 201 at 0003:0001\\." ZENOTA_CAPTURED_LINE_END "$");
   // The first carry reaches 255, the second would be 256.
-  expect_step_failure(254, 110, "^Runtime error 201 at 0003:0002\\.\r\n$");
-  expect_step_failure(255, 50, "^Runtime error 201 at 0003:0002\\.\r\n$");
+  expect_step_failure(254, 110, "^Runtime error 201 at 0003:0002\\." ZENOTA_CAPTURED_LINE_END "$");
+  expect_step_failure(255, 50, "^Runtime error 201 at 0003:0002\\." ZENOTA_CAPTURED_LINE_END "$");
 }
 
 }  // namespace

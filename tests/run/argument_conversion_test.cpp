@@ -127,18 +127,22 @@ TEST(ConvertRealArgument, RoundsCorrectlyToNearestEven) {
 }
 
 // Switches the process to a locale whose decimal point is a comma: an
-// installed one, or else one compiled with localedef into a scratch
+// installed one, or else (POSIX) one compiled with localedef into a scratch
 // directory that LOCPATH then points at (left in `made`, for removal).
 // Returns false when neither works.
-bool use_decimal_comma_locale(std::string& made) {
+bool use_decimal_comma_locale([[maybe_unused]] std::string& made) {
   const auto comma_locale = [] {
-    constexpr std::array<const char*, 5> kNames = {"cs_CZ.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8",
-                                                   "cs_CZ", "de_DE"};
+    // POSIX names, then the Windows C runtime's.
+    constexpr std::array<const char*, 8> kNames = {
+        "cs_CZ.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "cs_CZ", "de_DE", "Czech", "German", "French"};
     return std::ranges::any_of(kNames, [](const char* name) {
       return std::setlocale(LC_ALL, name) != nullptr && *std::localeconv()->decimal_point == ',';
     });
   };
   if (comma_locale()) return true;
+#if defined(_WIN32)
+  return false;
+#else
   char directory[] = "/tmp/zenota-locale-XXXXXX";
   if (mkdtemp(directory) == nullptr) return false;
   made = directory;
@@ -147,6 +151,7 @@ bool use_decimal_comma_locale(std::string& made) {
   if (std::system(command.c_str()) != 0) return false;
   setenv("LOCPATH", directory, 1);
   return comma_locale();
+#endif
 }
 
 TEST(ConvertRealArgument, IgnoresTheProcessLocale) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/death_test_output.hpp"
+
 namespace zenota {
 namespace {
 
@@ -83,7 +85,7 @@ void expect_failure(const Args& args, int number, const std::string& message) {
     if (c == '.') pattern += '\\';
     pattern += c;
   }
-  pattern += "\r\n$";
+  pattern += ZENOTA_CAPTURED_LINE_END "$";
   EXPECT_EXIT(
       {
         ::dup2(STDERR_FILENO, STDOUT_FILENO);

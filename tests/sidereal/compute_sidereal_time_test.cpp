@@ -4,13 +4,18 @@
 
 #include "sidereal/compute_sidereal_time.hpp"
 
-#include <erfa.h>
-#include <erfam.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <random>
+
+#include "support/death_test_output.hpp"
+
+#if ZENOTA_HAVE_ERFA  // the comparisons with ERFA, where the library is
+#include <erfa.h>
+#include <erfam.h>
+#endif
 
 namespace zenota {
 namespace {
@@ -27,9 +32,11 @@ RunParameters instant(long double den, long double mesic, long double rok, int h
   return p;
 }
 
+#if ZENOTA_HAVE_ERFA
 long double seconds_of_day(const SiderealTime& t) {
   return t.hours * 3600.0L + t.minutes * 60.0L + t.seconds;
 }
+#endif
 
 void expect_valid_clock(const SiderealTime& t) {
   for (const Real field : {t.hours, t.minutes, t.seconds}) EXPECT_EQ(Int(field), field);
@@ -55,6 +62,7 @@ TEST(ComputeSiderealTime, WorkedExampleOfTheHelpScreen) {
   }
 }
 
+#if ZENOTA_HAVE_ERFA
 // Compares random instants from 1700 to 2300 at longitudes all round the
 // globe with ERFA's IAU 1982 GMST (UT1 = UT) plus the longitude, rounded to
 // the nearest second with the same carry. Instants within `tie_window`
@@ -110,6 +118,7 @@ TEST(ComputeSiderealTime, AgreesWithErfaForUtHoursBeyondTheDay) {
   // last digit is rounded off: the difference grows to about 2e-4 s.
   compare_with_erfa(255, 3e-4L, 255);
 }
+#endif
 
 TEST(CarryRoundedSeconds, SixtySecondsCarryIntoMinutesAndHours) {
   const struct {
@@ -147,7 +156,7 @@ TEST(ComputeSiderealTime, AbsurdYearEndsTheRunWithFailure205) {
         dup2(STDERR_FILENO, STDOUT_FILENO);
         compute_sidereal_time(instant(1, 1, 1e36L, 0, 0, 0));
       },
-      ::testing::ExitedWithCode(205), "Runtime error 205 at 0004:000[1-4]\\.");
+      ::testing::ExitedWithCode(205), "Runtime error 205 at 0004:000" ZENOTA_ANY_DIGIT "\\.");
 }
 
 }  // namespace

@@ -3,12 +3,17 @@
 
 #include "sidereal/julian_date.hpp"
 
-#include <erfa.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cstdint>
+
+#include "support/death_test_output.hpp"
+
+#if ZENOTA_HAVE_ERFA  // the comparisons with ERFA, where the library is
+#include <erfa.h>
+#endif
 
 namespace zenota {
 namespace {
@@ -32,6 +37,7 @@ long double published_formula(Real den, Real mesic, Real rok) {
 
 bool is_leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
+#if ZENOTA_HAVE_ERFA
 int days_in_month(int y, int m) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return m == 2 && is_leap(y) ? 29 : kDays[m - 1];
@@ -43,6 +49,7 @@ long double erfa_julian_date(int y, int m, int d) {
   EXPECT_EQ(eraCal2jd(y, m, d, &mjd0, &mjd), 0);
   return static_cast<long double>(mjd0) + mjd;
 }
+#endif
 
 TEST(SignOf, PositiveOnlyAboveZero) {
   const std::pair<long double, long double> cases[] = {
@@ -76,6 +83,7 @@ TEST(JulianDate, DayPastTheMonthEndIsTheNextMonth) {
   }
 }
 
+#if ZENOTA_HAVE_ERFA
 TEST(JulianDate, MatchesErfaAndStepsByOneDayFromYearMinus4000To10000) {
   long double previous = erfa_julian_date(-4001, 12, 31);
   for (int y = -4000; y <= 10000; ++y) {
@@ -91,6 +99,7 @@ TEST(JulianDate, MatchesErfaAndStepsByOneDayFromYearMinus4000To10000) {
     }
   }
 }
+#endif
 
 TEST(JulianDate, EqualsThePublishedFormulaBitForBitInsideItsWindow) {
   // 1 March 1800 to 28 February 2100, with whole and fractional days.
@@ -125,7 +134,9 @@ TEST(JulianDate, PublishedFormulaIsWrongByWholeDaysOutsideItsWindow) {
   for (const auto& [m, y] : far) {
     SCOPED_TRACE(testing::Message() << m << "." << y);
     EXPECT_NE(calendar_correction(R(m), R(y)), 0.0L);
+#if ZENOTA_HAVE_ERFA
     EXPECT_EQ(jd(1, m, y), erfa_julian_date(y, m, 1));
+#endif
   }
 }
 
@@ -162,7 +173,7 @@ TEST(JulianDate, AbsurdYearOverflowsWithFailure205) {
         dup2(STDERR_FILENO, STDOUT_FILENO);
         jd(1, 1, 1e37L);
       },
-      ::testing::ExitedWithCode(205), "Runtime error 205 at 0004:000[12]\\.");
+      ::testing::ExitedWithCode(205), "Runtime error 205 at 0004:000" ZENOTA_ANY_DIGIT "\\.");
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include "support/scratch_directory.hpp"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -11,10 +10,16 @@ namespace zenota::testing_support {
 namespace fs = std::filesystem;
 
 ScratchDirectory::ScratchDirectory() {
-  std::string pattern =
-      (fs::temp_directory_path() / (std::string(kScratchPrefix) + "XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  // A name no other test holds: create_directory is false for one that
+  // exists.
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    const fs::path candidate =
+        fs::temp_directory_path() / (std::string(kScratchPrefix) + std::to_string(random()));
+    if (fs::create_directory(candidate)) path_ = candidate;
+  }
+  if (path_.empty()) throw std::runtime_error("no fresh directory under the temporary directory");
   fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
 }

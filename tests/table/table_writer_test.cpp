@@ -4,7 +4,6 @@
 #include "table/table_writer.hpp"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "common/title.hpp"
 #include "run/interrupt.hpp"
 #include "support/scratch_current_directory.hpp"
+#include "support/user_interrupt.hpp"
 #include "table/number_format.hpp"
 #include "table/table_layout.hpp"
 
@@ -94,12 +94,12 @@ enum class EarlyEnd { failure, interrupt };
 
 // In a child process: a table of `rows` rows, then the early end.
 [[noreturn]] void write_then_end(int rows, EarlyEnd end) {
-  ::signal(SIGINT, SIG_DFL);
+  testing_support::default_interrupt_action();
   install_interrupt_handler();
   TableWriter table;
   table.open();
   write_table(table, rows);
-  if (end == EarlyEnd::interrupt) ::raise(SIGINT);
+  if (end == EarlyEnd::interrupt) testing_support::deliver_interrupt();
   report_run_failure(kFailureRange, {FailureArea::clock_step, 1});
 }
 

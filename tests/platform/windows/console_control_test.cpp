@@ -1,0 +1,63 @@
+// The console control handler: it runs on a thread of its own, as the
+// system calls it, while the thread that installed it is stopped.
+
+#include "platform/windows/console_control.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "common/run_failure.hpp"
+#include "platform/platform.hpp"
+
+namespace zenota::platform {
+namespace {
+
+// Counted up by the installing thread for as long as it runs.
+std::atomic<std::uint64_t> progress{0};
+
+constexpr int kStoodStill = 42;
+constexpr int kMovedOn = 43;
+
+// The action: does the installing thread make progress while it runs?
+void watch_the_installing_thread() noexcept {
+  const std::uint64_t before = progress.load();
+  ::Sleep(100);
+  end_process(progress.load() == before ? kStoodStill : kMovedOn);
+}
+
+TEST(ConsoleControlDeathTest, InstallingThreadStandsStillWhileTheActionRuns) {
+  for (const DWORD event :
+       {static_cast<DWORD>(CTRL_C_EVENT), static_cast<DWORD>(CTRL_BREAK_EVENT)}) {
+    SCOPED_TRACE(event == CTRL_C_EVENT ? "Ctrl-C" : "Ctrl-Break");
+    EXPECT_EXIT(
+        {
+          install_interrupt_handler(watch_the_installing_thread);
+          std::thread([event] {
+            ::Sleep(20);
+            handle_console_control(event);
+          }).detach();
+          for (;;) progress.fetch_add(1);
+        },
+        ::testing::ExitedWithCode(kStoodStill), "");
+  }
+}
+
+void must_not_run() noexcept { end_process(kMovedOn); }
+
+// Closing the console, logging off and shutting down are left to the
+// system's own handling.
+TEST(ConsoleControl, OtherEventsAreNotHandled) {
+  install_interrupt_handler(must_not_run);
+  for (const DWORD event :
+       {static_cast<DWORD>(CTRL_CLOSE_EVENT), static_cast<DWORD>(CTRL_LOGOFF_EVENT),
+        static_cast<DWORD>(CTRL_SHUTDOWN_EVENT)}) {
+    SCOPED_TRACE(event);
+    EXPECT_EQ(handle_console_control(event), FALSE);
+  }
+}
+
+}  // namespace
+}  // namespace zenota::platform
