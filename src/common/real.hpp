@@ -88,10 +88,16 @@ class Real {
     value_ = *stored;
   }
 
+  // A value already in the stored format, as round_to_stored returns it or
+  // as exact arithmetic on stored values leaves it; taken as it is.
+  static constexpr Real from_stored(double stored) noexcept {
+    Real r;
+    r.value_ = stored;
+    return r;
+  }
+
   // A Real enters every expression as an exact long double.
-  constexpr operator long double() const noexcept {
-    return value_;
-  }  // NOLINT(google-explicit-constructor)
+  constexpr operator long double() const noexcept { return value_; }
 
   constexpr double as_double() const noexcept { return value_; }
 
