@@ -159,8 +159,9 @@ inline SiderealTime split_into_clock_fields(Real lst) {
   constexpr double kSecondsPerHour = 3600;
   constexpr std::uint32_t kSecondsPerDay = 86400;
   constexpr std::uint32_t kPerMinute = 60;
-  const auto whole = static_cast<std::uint32_t>(lst.as_double() * kSecondsPerHour + 0.5);
-  const std::uint32_t n = whole < kSecondsPerDay ? whole : 0;  // 86400 at most
+  const double seconds_and_a_half = lst.as_double() * kSecondsPerHour + 0.5;  // exact, see above
+  const auto whole = static_cast<std::uint32_t>(seconds_and_a_half);          // its floor
+  const std::uint32_t n = whole < kSecondsPerDay ? whole : 0;                 // 86400 at most
   const std::uint32_t minutes_of_day = n / kPerMinute;
   const auto field = [](std::uint32_t v) { return Real::from_stored(static_cast<double>(v)); };
   return {field(minutes_of_day / kPerMinute), field(minutes_of_day % kPerMinute),
