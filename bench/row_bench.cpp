@@ -1,12 +1,14 @@
-// Cost of one table row: the sidereal time of an instant and the text of the
-// row's five numbers.
+// Cost of one table row: the sidereal time of an instant and the text of
+// the row.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "sidereal/compute_sidereal_time.hpp"
+#include "sidereal/run_sidereal_time.hpp"
 #include "table/number_format.hpp"
+#include "table/row_text.hpp"
 
 namespace zenota {
 namespace {
@@ -22,15 +24,10 @@ RunParameters worked_example() {
   return p;
 }
 
-std::size_t format_row(const RunParameters& p, const SiderealTime& t) {
-  return format_integer(p.hodina, 2).size() + format_integer(p.minuta, 2).size() +
-         format_real(t.hours, 2, 0).size() + format_real(t.minutes, 2, 0).size() +
-         format_real(t.seconds, 2, 0).size();
-}
-
 // Steps the minute through the hour so that each iteration is a new instant.
 void next_instant(RunParameters& p) { p.minuta = static_cast<std::uint8_t>((p.minuta + 10) % 60); }
 
+// Both stages, as compute_sidereal_time has them.
 void BM_SiderealTime(benchmark::State& state) {
   RunParameters p = worked_example();
   for ([[maybe_unused]] auto _ : state) {
@@ -40,38 +37,57 @@ void BM_SiderealTime(benchmark::State& state) {
 }
 BENCHMARK(BM_SiderealTime);
 
-void BM_FormatRow(benchmark::State& state) {
+// The table run computes the date's stage once per day and the time-of-day
+// stage for every row.
+void BM_TimeOfDayStage(benchmark::State& state) {
+  RunParameters p = worked_example();
+  RunSiderealTime sidereal;
+  for ([[maybe_unused]] auto _ : state) {
+    benchmark::DoNotOptimize(sidereal.compute_sidereal_time(p));
+    next_instant(p);
+  }
+}
+BENCHMARK(BM_TimeOfDayStage);
+
+void BM_RowText(benchmark::State& state) {
   RunParameters p = worked_example();
   const SiderealTime t = compute_sidereal_time(p);
   for ([[maybe_unused]] auto _ : state) {
-    benchmark::DoNotOptimize(format_row(p, t));
+    const RowText row(p.hodina, p.minuta, t);
+    benchmark::DoNotOptimize(row.view().data());
+    benchmark::ClobberMemory();
     next_instant(p);
   }
 }
-BENCHMARK(BM_FormatRow);
+BENCHMARK(BM_RowText);
 
-void BM_SiderealTimeAndFormatRow(benchmark::State& state) {
+// The work of one row of the table run, short of copying it to the file.
+void BM_TimeOfDayStageAndRowText(benchmark::State& state) {
   RunParameters p = worked_example();
+  RunSiderealTime sidereal;
   for ([[maybe_unused]] auto _ : state) {
-    const SiderealTime t = compute_sidereal_time(p);
-    benchmark::DoNotOptimize(format_row(p, t));
+    const RowText row(p.hodina, p.minuta, sidereal.compute_sidereal_time(p));
+    benchmark::DoNotOptimize(row.view().data());
+    benchmark::ClobberMemory();
     next_instant(p);
   }
 }
-BENCHMARK(BM_SiderealTimeAndFormatRow);
+BENCHMARK(BM_TimeOfDayStageAndRowText);
 
-// The table run computes the date's stage once per day and the time-of-day
-// stage for every row.
-void BM_TimeOfDayStageAndFormatRow(benchmark::State& state) {
+// The general field formats, which the header and any row that is not a
+// time of day use.
+void BM_FieldFormats(benchmark::State& state) {
   RunParameters p = worked_example();
-  const Real gmst0 = greenwich_sidereal_time_at_0h(p.den, p.mesic, p.rok);
+  const SiderealTime t = compute_sidereal_time(p);
   for ([[maybe_unused]] auto _ : state) {
-    const SiderealTime t = local_sidereal_time(gmst0, p.hodina, p.minuta, p.zemepisna_delka);
-    benchmark::DoNotOptimize(format_row(p, t));
+    benchmark::DoNotOptimize(
+        format_integer(p.hodina, 2).size() + format_integer(p.minuta, 2).size() +
+        format_real(t.hours, 2, 0).size() + format_real(t.minutes, 2, 0).size() +
+        format_real(t.seconds, 2, 0).size());
     next_instant(p);
   }
 }
-BENCHMARK(BM_TimeOfDayStageAndFormatRow);
+BENCHMARK(BM_FieldFormats);
 
 }  // namespace
 }  // namespace zenota

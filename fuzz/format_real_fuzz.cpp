@@ -10,7 +10,6 @@
 // beyond the stored range is skipped.
 //
 // Properties checked:
-// - the whole-number shortcut and the general rule give the same text;
 // - the text is the unpadded text (width 0) with spaces on its left up to
 //   the width, its length the larger of the two, and a negative decimals
 //   count gives the text of 0 decimals;
@@ -38,7 +37,6 @@
 #include "common/real.hpp"
 #include "fuzz_check.hpp"
 #include "table/number_format.hpp"
-#include "table/number_format_general.hpp"
 
 namespace {
 
@@ -175,7 +173,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ZENOTA_FUZZ_CHECK(x == *stored, input);
 
   const std::string text = zenota::format_real(v, c.width, c.decimals);
-  ZENOTA_FUZZ_CHECK(text == zenota::detail::format_real_general(v, c.width, c.decimals), input);
   ZENOTA_FUZZ_CHECK(zenota::format_real(v, c.width, -1) == zenota::format_real(v, c.width, 0),
                     input);
 

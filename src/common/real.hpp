@@ -88,10 +88,16 @@ class Real {
     value_ = *stored;
   }
 
+  // A value already in the stored format, as round_to_stored returns it or
+  // as exact arithmetic on stored values leaves it; taken as it is.
+  static constexpr Real from_stored(double stored) noexcept {
+    Real r;
+    r.value_ = stored;
+    return r;
+  }
+
   // A Real enters every expression as an exact long double.
-  constexpr operator long double() const noexcept {
-    return value_;
-  }  // NOLINT(google-explicit-constructor)
+  constexpr operator long double() const noexcept { return value_; }
 
   constexpr double as_double() const noexcept { return value_; }
 
@@ -99,31 +105,7 @@ class Real {
   double value_ = 0.0;
 };
 
-// Int: the integer part, truncated toward zero. Applied to an expression it
-// works at extended precision; the result is exact.
-//
-// Neither way below switches the x87 rounding mode, which costs more than
-// the rest of a table row's arithmetic, and neither takes a branch that
-// depends on the fraction, which the processor could not predict.
-inline long double Int(long double x) noexcept {
-  constexpr long double kDoubleWholeFrom = 0x1p52L;
-  if (std::fabs(x) < kDoubleWholeFrom) {
-    // Converting to the nearest double cannot step over a whole number, but
-    // it may land on the next one up in magnitude; that is taken back.
-    const double nearest = static_cast<double>(x);
-    long double whole = static_cast<long double>(static_cast<std::int64_t>(nearest));
-    if (std::fabs(whole) > std::fabs(x)) whole += x < 0 ? 1 : -1;
-    return whole;
-  }
-  // Adding and taking away 2^63 rounds a magnitude below 2^63 to a whole
-  // number in the x87's default mode (64-bit precision, to nearest); one step
-  // back corrects rounding up. Every larger long double is whole already.
-  constexpr long double kWholeFrom = 0x1p63L;
-  const long double magnitude = std::fabs(x);
-  if (!(magnitude < kWholeFrom)) return x;  // or NaN
-  long double whole = (magnitude + kWholeFrom) - kWholeFrom;
-  if (whole > magnitude) whole -= 1;
-  return x < 0 ? -whole : whole;
-}
+// Int: the integer part, truncated toward zero; exact.
+inline long double Int(long double x) noexcept { return std::trunc(x); }
 
 }  // namespace zenota

@@ -7,31 +7,19 @@
 #include "run/advance_clock.hpp"
 #include "run/help.hpp"
 #include "run/read_run_parameters.hpp"
-#include "sidereal/compute_sidereal_time.hpp"
+#include "sidereal/run_sidereal_time.hpp"
 #include "table/table_writer.hpp"
 
 namespace zenota {
 namespace {
 
-// The rows of the table. compute_sidereal_time is pure and its date stage
-// depends only on den, mesic and rok, of which only den changes during the
-// run; so the date stage is computed again only when den has changed, and
-// the results are those of compute_sidereal_time on the record, bit for bit.
-// Nothing is computed before the first row, so a date stage that fails
-// (205) fails at the first row, and with cyklu 0 not at all.
+// The rows of the table: each the sidereal time of the record's instant,
+// then the ten-minute clock step.
 void write_rows(RunParameters& p, TableWriter& table) {
   const std::uint16_t rows = p.cyklu;
-  bool have_gmst0 = false;
-  Real gmst0_den;  // the den that gmst0 was computed for
-  Real gmst0;
+  RunSiderealTime sidereal;
   for (std::uint32_t row = 1; row <= rows; ++row) {
-    if (!have_gmst0 || p.den.as_double() != gmst0_den.as_double()) {
-      gmst0 = greenwich_sidereal_time_at_0h(p.den, p.mesic, p.rok);
-      gmst0_den = p.den;
-      have_gmst0 = true;
-    }
-    table.write_row(p.hodina, p.minuta,
-                    local_sidereal_time(gmst0, p.hodina, p.minuta, p.zemepisna_delka));
+    table.write_row(p.hodina, p.minuta, sidereal.compute_sidereal_time(p));
     advance_clock(p);
   }
 }

@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "table/number_format_general.hpp"
-
 namespace zenota {
 namespace {
 
@@ -16,11 +14,6 @@ namespace {
 constexpr int kSignificantDigits = 18;
 // From this decimal exponent on (10^36 and above) the exponent form is used.
 constexpr int kFirstExponentFormExponent = 36;
-// Every whole number below 10^18 has at most 18 digits, so its 18-digit
-// expansion is the number itself and nothing is ever rounded: its text is
-// its digits, and a point and zeros for the decimals. 10^18 is exact in a
-// double.
-constexpr double kWholeShortcutLimit = 1e18;
 
 // The magnitude's leading significant digits ('0' to '9'): the first stands
 // at the decimal position `exponent` (10^exponent), each next one a position
@@ -145,66 +138,22 @@ char* write_digits_backward(std::uint64_t n, char* end) {
   return end;
 }
 
-// Every table field is a whole number with a short text, and there the
-// copies dominate: a string built through a library copy of varying length
-// costs more than the digits. A text of up to 15 characters (the small-string
-// capacity of the usual library, so it is not allocated either) is written
-// straight into a string of 15 spaces, which is then shortened. Each of these
-// functions returns one named string so that it is built in place.
-constexpr int kShortText = 15;
+}  // namespace
 
-std::string short_whole_text(std::uint64_t magnitude, bool negative, int length) {
-  std::string out(kShortText, ' ');
-  char* const begin = write_digits_backward(magnitude, out.data() + length);
-  if (negative) begin[-1] = '-';
-  out.resize(static_cast<std::size_t>(length));
-  return out;
-}
-
-std::string whole_text(std::uint64_t magnitude, bool negative, int width, int decimals) {
-  const int sign_and_digits = (negative ? 1 : 0) + decimal_digits(magnitude);
-  const std::size_t length = static_cast<std::size_t>(sign_and_digits) +
-                             (decimals > 0 ? 1U + static_cast<std::size_t>(decimals) : 0U);
-  std::string out = padded(length, width);
-  char* p = text_start(out, length);
-  char* const begin = write_digits_backward(magnitude, p + sign_and_digits);
-  if (negative) begin[-1] = '-';
-  if (decimals > 0) {
-    p += sign_and_digits;
-    *p++ = '.';
-    std::fill_n(p, decimals, '0');
-  }
-  return out;
-}
-
-// Digits of a whole number, a minus sign before a negative one, then a point
-// and `decimals` zeros when decimals > 0.
-std::string format_whole(std::int64_t v, int width, int decimals) {
+std::string format_integer(std::int32_t v, int width) {
   const bool negative = v < 0;
   // In unsigned arithmetic, so that the most negative value has one.
   const std::uint64_t magnitude =
       negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  const int length = std::max(width, (negative ? 1 : 0) + decimal_digits(magnitude));
-  if (decimals <= 0 && length <= kShortText) return short_whole_text(magnitude, negative, length);
-  return whole_text(magnitude, negative, width, decimals);
+  const std::size_t length =
+      (negative ? 1U : 0U) + static_cast<std::size_t>(decimal_digits(magnitude));
+  std::string out = padded(length, width);
+  char* const begin = write_digits_backward(magnitude, out.data() + out.size());
+  if (negative) begin[-1] = '-';
+  return out;
 }
-
-}  // namespace
-
-std::string format_integer(std::int32_t v, int width) { return format_whole(v, width, 0); }
 
 std::string format_real(Real v, int width, int decimals) {
-  const double x = v.as_double();
-  if (std::fabs(x) < kWholeShortcutLimit) {
-    const auto whole = static_cast<std::int64_t>(x);  // exact below 10^18 < 2^63
-    if (static_cast<double>(whole) == x) return format_whole(whole, width, std::max(decimals, 0));
-  }
-  return detail::format_real_general(v, width, decimals);
-}
-
-namespace detail {
-
-std::string format_real_general(Real v, int width, int decimals) {
   decimals = std::max(decimals, 0);
   const double x = v.as_double();
   const bool negative = x < 0;
@@ -217,5 +166,4 @@ std::string format_real_general(Real v, int width, int decimals) {
   return fixed_form(d, negative, width, decimals);
 }
 
-}  // namespace detail
 }  // namespace zenota

@@ -22,8 +22,7 @@ std::string format_integer(std::int32_t v, int width);
 // 10^36 on (judged on the 18 digits) the text is the 26-character exponent form
 // "sd.dddddddddddddddddE+dddd" (s a space or a minus sign), the 18 digits
 // unrounded further and `decimals` unused. A negative `decimals` counts as 0.
-// Locale-independent. A whole number below 10^18 takes a shortcut with the
-// same text and no allocation while the text fits in the string itself.
+// Locale-independent.
 std::string format_real(Real v, int width, int decimals);
 
 }  // namespace zenota

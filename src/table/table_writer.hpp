@@ -53,8 +53,8 @@ class TableWriter {
   // line and the column heading.
   void write_header(const RunParameters& p);
 
-  // One row: the UT clock time hodina:minuta and the sidereal time t.
-  // Allocates nothing once the first row has formed the field texts.
+  // One row: the UT clock time hodina:minuta and the sidereal time t, as
+  // RowText writes it. Allocates nothing for a time of day.
   void write_row(std::uint8_t hodina, std::uint8_t minuta, SiderealTime t);
 
   // Writes out the buffered rest and closes the file.

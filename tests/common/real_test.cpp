@@ -112,8 +112,8 @@ TEST(Int, TruncatesTowardZero) {
   const std::pair<long double, long double> cases[] = {
       {2.5L, 2.0L},
       {-2.5L, -2.0L},
-      {0.5L, 0.0L},  // rounds to an even 0 on the way, already whole
-      {1.5L, 1.0L},  // rounds up to 2 on the way, one back
+      {0.5L, 0.0L},
+      {1.5L, 1.0L},
       {-1.5L, -1.0L},
       {0.999L, 0.0L},
       {-0.999L, 0.0L},
@@ -131,7 +131,6 @@ TEST(Int, TruncatesTowardZero) {
   for (const auto& [x, expected] : cases) {
     SCOPED_TRACE(static_cast<double>(x));
     EXPECT_EQ(Int(x), expected);
-    EXPECT_EQ(Int(x), std::trunc(x));
   }
 }
 

@@ -1,6 +1,6 @@
 // Local mean sidereal time: the help screen's worked example, agreement with
-// ERFA's IAU 1982 Greenwich mean sidereal time, the carry of a rounded 60
-// seconds, and absurd inputs.
+// ERFA's IAU 1982 Greenwich mean sidereal time, and absurd inputs. (The
+// time-of-day stage bit for bit, the carry among it: time_of_day_test.cpp.)
 
 #include "sidereal/compute_sidereal_time.hpp"
 
@@ -119,23 +119,6 @@ TEST(ComputeSiderealTime, AgreesWithErfaForUtHoursBeyondTheDay) {
   compare_with_erfa(255, 3e-4L, 255);
 }
 #endif
-
-TEST(CarryRoundedSeconds, SixtySecondsCarryIntoMinutesAndHours) {
-  const struct {
-    long double h, m, s, expected_h, expected_m, expected_s;
-  } cases[] = {
-      {4, 8, 60, 4, 9, 0},  {4, 59, 60, 5, 0, 0}, {23, 59, 60, 0, 0, 0},
-      {4, 8, 59, 4, 8, 59}, {0, 0, 0, 0, 0, 0},   {23, 59, 59, 23, 59, 59},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << static_cast<double>(c.h) << ":" << static_cast<double>(c.m)
-                                    << ":" << static_cast<double>(c.s));
-    const SiderealTime t = carry_rounded_seconds({Real{c.h}, Real{c.m}, Real{c.s}});
-    EXPECT_EQ(t.hours, c.expected_h);
-    EXPECT_EQ(t.minutes, c.expected_m);
-    EXPECT_EQ(t.seconds, c.expected_s);
-  }
-}
 
 TEST(ComputeSiderealTime, FarYearsAndLongitudesFinishInRange) {
   const RunParameters cases[] = {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "common/real.hpp"
-#include "table/number_format_general.hpp"
 
 namespace zenota {
 namespace {
@@ -134,41 +134,46 @@ TEST(FormatReal, PadsToTheWidthButNeverCuts) {
   });
 }
 
-// The whole-number shortcut must give the general rule's text.
-TEST(FormatReal, WholeNumberShortcutAgreesWithTheGeneralRule) {
+// Below 10^18 a whole number's 18 significant digits are all of its digits,
+// so its text is the number as std::to_string writes it, then a point and
+// zeros for the decimals.
+TEST(FormatReal, WholeNumbersBelowTenToThe18AreTheirDigits) {
   std::vector<long double> wholes;
   for (int n = -3000; n <= 3000; ++n) wholes.push_back(n);
   for (int n = 3000; n <= 300000; n += 997) {
     wholes.push_back(n);
     wholes.push_back(-n);
   }
-  for (int e = 12; e <= 62; ++e) {  // powers of two and their stored neighbours
+  for (int e = 12; e <= 59; ++e) {  // powers of two, and their stored neighbours once whole
     const long double p = std::ldexp(1.0L, e);
-    const long double step = std::ldexp(1.0L, e - 39);
+    const long double step = std::ldexp(1.0L, std::max(e - 39, 0));
     for (const long double w : {p - step, p, p + step}) {
       wholes.push_back(w);
       wholes.push_back(-w);
     }
   }
-  // The edge of the shortcut: the stored values on either side of 10^18.
+  // The largest stored whole numbers below 10^18.
   wholes.push_back(999999999999737856.0L);
-  wholes.push_back(1000000000000786432.0L);
   wholes.push_back(-999999999999737856.0L);
 
   for (const long double w : wholes) {
     const Real v{w};
     SCOPED_TRACE(testing::Message() << static_cast<long long>(w));
-    ASSERT_EQ(static_cast<long double>(v), w);    // each is a stored whole number
-    for (const int width : {0, 2, 15, 16, 30}) {  // 15: the longest short text
+    ASSERT_EQ(static_cast<long double>(v), w);  // each is a stored whole number
+    for (const int width : {0, 2, 15, 16, 30}) {
       for (const int decimals : {0, 1, 3}) {
-        EXPECT_EQ(format_real(v, width, decimals), detail::format_real_general(v, width, decimals))
+        std::string text = std::to_string(static_cast<long long>(w));
+        if (decimals > 0) text += "." + std::string(static_cast<std::size_t>(decimals), '0');
+        if (static_cast<int>(text.size()) < width) {
+          text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+        }
+        EXPECT_EQ(format_real(v, width, decimals), text)
             << "width " << width << " decimals " << decimals;
       }
     }
   }
-  // And across the edge, by the general rule: the 19th digit is written as 0.
+  // From 10^18 on the 19th digit is written as 0.
   EXPECT_EQ(format_real(Real{1000000000000786432.0L}, 0, 0), "1000000000000786430");
-  EXPECT_EQ(format_real(Real{999999999999737856.0L}, 0, 0), "999999999999737856");
 }
 
 TEST(FormatInteger, WritesDigitsRightAligned) {
