@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/sidereal_time.hpp"
+#include "table/table_layout.hpp"
 
 namespace zenota {
 
@@ -30,9 +31,10 @@ class RowText {
   static constexpr std::size_t kLongestClockField = 3;
 
  private:
-  // The five fields and the six characters between them, CR LF included.
+  // The five fields, the texts between them and the line end.
   static constexpr std::size_t kCapacity =
-      2 * kLongestClockField + 3 * kLongestSiderealField + 6 + 2;
+      2 * kLongestClockField + 3 * kLongestSiderealField + 3 * table_layout::kTimeSeparator.size() +
+      table_layout::kColumnGap.size() + table_layout::kLineEnd.size();
   std::array<char, kCapacity> chars_;
   std::size_t size_;
 };
