@@ -32,9 +32,9 @@ class RowText {
 
  private:
   // The five fields, the texts between them and the line end.
-  static constexpr std::size_t kCapacity =
-      2 * kLongestClockField + 3 * kLongestSiderealField + 3 * table_layout::kTimeSeparator.size() +
-      table_layout::kColumnGap.size() + table_layout::kLineEnd.size();
+  static constexpr std::size_t kCapacity = 2 * kLongestClockField + 3 * kLongestSiderealField +
+                                           3 * table_layout::kTimeSeparator.size() +
+                                           table_layout::kColumnGap.size() + kLineEnd.size();
   std::array<char, kCapacity> chars_;
   std::size_t size_;
 };
