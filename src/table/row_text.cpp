@@ -52,9 +52,9 @@ bool tabulated(Real v, int& whole) {
 
 }  // namespace
 
-RowText::RowText(std::uint8_t hodina, std::uint8_t minuta, const SiderealTime& t) {
-  char* end = chars_.data();
-  const auto put = [&end](std::string_view text) {
+char* RowText::put(char* out, std::uint8_t hodina, std::uint8_t minuta, const SiderealTime& t) {
+  char* end = out;
+  const auto put_fixed = [&end](std::string_view text) {
     std::memcpy(end, text.data(), text.size());  // a size known here
     end += text.size();
   };
@@ -78,16 +78,16 @@ RowText::RowText(std::uint8_t hodina, std::uint8_t minuta, const SiderealTime& t
     }
   };
   put_clock(hodina);
-  put(kTimeSeparator);
+  put_fixed(kTimeSeparator);
   put_clock(minuta);
-  put(kColumnGap);
+  put_fixed(kColumnGap);
   put_sidereal(t.hours);
-  put(kTimeSeparator);
+  put_fixed(kTimeSeparator);
   put_sidereal(t.minutes);
-  put(kTimeSeparator);
+  put_fixed(kTimeSeparator);
   put_sidereal(t.seconds);
-  put(kLineEnd);
-  size_ = static_cast<std::size_t>(end - chars_.data());
+  put_fixed(kLineEnd);
+  return end;
 }
 
 }  // namespace zenota

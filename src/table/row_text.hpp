@@ -19,9 +19,14 @@ namespace zenota {
 // as it comes. Allocates nothing for a time of day.
 class RowText {
  public:
-  RowText(std::uint8_t hodina, std::uint8_t minuta, const SiderealTime& t);
+  RowText(std::uint8_t hodina, std::uint8_t minuta, const SiderealTime& t)
+      : size_(static_cast<std::size_t>(put(chars_.data(), hodina, minuta, t) - chars_.data())) {}
 
   std::string_view view() const { return {chars_.data(), size_}; }
+
+  // Writes the row's text at `out`, which has room for kCapacity
+  // characters, and returns the end of it.
+  static char* put(char* out, std::uint8_t hodina, std::uint8_t minuta, const SiderealTime& t);
 
   // The longest text format_real writes with no decimals: below 10^36 up to
   // 36 digits and a minus sign; from there on the 26-character exponent
@@ -30,11 +35,12 @@ class RowText {
   // The longest clock field, "255".
   static constexpr std::size_t kLongestClockField = 3;
 
- private:
   // The five fields, the texts between them and the line end.
   static constexpr std::size_t kCapacity = 2 * kLongestClockField + 3 * kLongestSiderealField +
                                            3 * table_layout::kTimeSeparator.size() +
                                            table_layout::kColumnGap.size() + kLineEnd.size();
+
+ private:
   std::array<char, kCapacity> chars_;
   std::size_t size_;
 };

@@ -70,7 +70,16 @@ void TableWriter::write_header(const RunParameters& p) {
 }
 
 void TableWriter::write_row(std::uint8_t hodina, std::uint8_t minuta, SiderealTime t) {
-  append(RowText(hodina, minuta, t).view());
+  const std::size_t used = used_.load(std::memory_order_relaxed);
+  if (capacity_ - used < RowText::kCapacity) {
+    append(RowText(hodina, minuta, t).view());  // across the end of the buffer
+    return;
+  }
+  // Straight into the buffer: an interrupt meanwhile sees only up to used_.
+  const char* end = RowText::put(buffer_.data() + used, hodina, minuta, t);
+  const auto now_used = static_cast<std::size_t>(end - buffer_.data());
+  used_.store(now_used, std::memory_order_release);
+  if (now_used == capacity_) write_out();
 }
 
 void TableWriter::close() {
