@@ -7,20 +7,15 @@
 #include <vector>
 
 #include "support/death_test_output.hpp"
+#include "support/run_parameters.hpp"
 
 namespace zenota {
 namespace {
 
+// A record at hodina:minuta UT of day den; the clock step changes no other
+// field.
 RunParameters clock_at(int hodina, int minuta, long double den) {
-  RunParameters p;
-  p.den = Real{den};
-  p.mesic = Real{2.0L};
-  p.rok = Real{2001.0L};
-  p.hodina = static_cast<std::uint8_t>(hodina);
-  p.minuta = static_cast<std::uint8_t>(minuta);
-  p.zemepisna_delka = Real{13.5L};
-  p.cyklu = 145;
-  return p;
+  return testing_support::run_parameters(den, 2, 2001, hodina, minuta, 13.5L);
 }
 
 TEST(AdvanceClock, OneStepCarriesIntoHourAndDay) {

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "support/death_test_output.hpp"
+#include "support/run_parameters.hpp"
 
 #if ZENOTA_HAVE_ERFA  // the comparisons with ERFA, where the library is
 #include <erfa.h>
@@ -20,17 +21,7 @@
 namespace zenota {
 namespace {
 
-RunParameters instant(long double den, long double mesic, long double rok, int hodina, int minuta,
-                      long double zemepisna_delka) {
-  RunParameters p;
-  p.den = Real{den};
-  p.mesic = Real{mesic};
-  p.rok = Real{rok};
-  p.hodina = static_cast<std::uint8_t>(hodina);
-  p.minuta = static_cast<std::uint8_t>(minuta);
-  p.zemepisna_delka = Real{zemepisna_delka};
-  return p;
-}
+using testing_support::run_parameters;
 
 #if ZENOTA_HAVE_ERFA
 long double seconds_of_day(const SiderealTime& t) {
@@ -55,7 +46,8 @@ TEST(ComputeSiderealTime, WorkedExampleOfTheHelpScreen) {
   } cases[] = {{17, 0, 3, 58, 40}, {17, 10, 4, 8, 41}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.hodina << ":" << c.minuta);
-    const SiderealTime t = compute_sidereal_time(instant(20, 2, 2001, c.hodina, c.minuta, 13.97L));
+    const SiderealTime t =
+        compute_sidereal_time(run_parameters(20, 2, 2001, c.hodina, c.minuta, 13.97L));
     EXPECT_EQ(t.hours, c.h);
     EXPECT_EQ(t.minutes, c.m);
     EXPECT_EQ(t.seconds, c.s);
@@ -79,8 +71,8 @@ void compare_with_erfa(int max_hour, long double tie_window, unsigned seed) {
   int compared = 0;
   int carried = 0;
   for (int i = 0; i < 5000; ++i) {
-    const RunParameters p = instant(day(random), month(random), year(random), hour(random),
-                                    minute(random), longitude(random));
+    const RunParameters p = run_parameters(day(random), month(random), year(random), hour(random),
+                                           minute(random), longitude(random));
     double mjd0 = 0;
     double mjd = 0;
     ASSERT_EQ(eraCal2jd(static_cast<int>(p.rok), static_cast<int>(p.mesic), static_cast<int>(p.den),
@@ -122,10 +114,10 @@ TEST(ComputeSiderealTime, AgreesWithErfaForUtHoursBeyondTheDay) {
 
 TEST(ComputeSiderealTime, FarYearsAndLongitudesFinishInRange) {
   const RunParameters cases[] = {
-      instant(1, 1, 1e6L, 0, 0, 13.97L),  instant(1, 1, 1e12L, 12, 30, 0),
-      instant(1, 1, -1e12L, 255, 255, 0), instant(1e20L, 1, 2000, 0, 0, 0),
-      instant(1, 1, 2000, 0, 0, 1e30L),   instant(1, 1, 2000, 0, 0, -1e30L),
-      instant(20, 0, 0, 17, 0, 13.97L),   instant(0, 0, 0, 0, 0, -179.99L),
+      run_parameters(1, 1, 1e6L, 0, 0, 13.97L),  run_parameters(1, 1, 1e12L, 12, 30, 0),
+      run_parameters(1, 1, -1e12L, 255, 255, 0), run_parameters(1e20L, 1, 2000, 0, 0, 0),
+      run_parameters(1, 1, 2000, 0, 0, 1e30L),   run_parameters(1, 1, 2000, 0, 0, -1e30L),
+      run_parameters(20, 0, 0, 17, 0, 13.97L),   run_parameters(0, 0, 0, 0, 0, -179.99L),
   };
   for (const RunParameters& p : cases) {
     SCOPED_TRACE(testing::Message() << p.rok.as_double() << " " << p.zemepisna_delka.as_double());
@@ -137,7 +129,7 @@ TEST(ComputeSiderealTime, AbsurdYearEndsTheRunWithFailure205) {
   EXPECT_EXIT(
       {
         dup2(STDERR_FILENO, STDOUT_FILENO);
-        compute_sidereal_time(instant(1, 1, 1e36L, 0, 0, 0));
+        compute_sidereal_time(run_parameters(1, 1, 1e36L, 0, 0, 0));
       },
       ::testing::ExitedWithCode(205), "Runtime error 205 at 0004:000" ZENOTA_ANY_DIGIT "\\.");
 }

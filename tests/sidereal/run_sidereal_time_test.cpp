@@ -12,21 +12,12 @@
 
 #include "run/advance_clock.hpp"
 #include "sidereal/compute_sidereal_time.hpp"
+#include "support/run_parameters.hpp"
 
 namespace zenota {
 namespace {
 
-RunParameters record(long double den, long double mesic, long double rok, int hodina, int minuta,
-                     long double zemepisna_delka) {
-  RunParameters p;
-  p.den = Real{den};
-  p.mesic = Real{mesic};
-  p.rok = Real{rok};
-  p.hodina = static_cast<std::uint8_t>(hodina);
-  p.minuta = static_cast<std::uint8_t>(minuta);
-  p.zemepisna_delka = Real{zemepisna_delka};
-  return p;
-}
+using testing_support::run_parameters;
 
 std::uint64_t bits(Real r) { return std::bit_cast<std::uint64_t>(r.as_double()); }
 
@@ -41,11 +32,11 @@ void expect_compute_sidereal_time(RunSiderealTime& sidereal, const RunParameters
 // Three days of rows each, as the table run steps the clock.
 TEST(RunSiderealTime, EveryRowOfARunIsComputeSiderealTime) {
   const RunParameters starts[] = {
-      record(20, 2, 2001, 17, 0, 13.97L),      // the worked example
-      record(28, 2, 2000, 23, 55, -122.4L),    // across a leap day, west
-      record(31, 12, 1999, 255, 5, 359.99L),   // ten days of hours in the first row
-      record(0.5L, 7, 1850, 12, 7, -0.0001L),  // a fractional day
-      record(1, 1, 2150, 0, 0, 1e5L),          // a longitude of many circles
+      run_parameters(20, 2, 2001, 17, 0, 13.97L),      // the worked example
+      run_parameters(28, 2, 2000, 23, 55, -122.4L),    // across a leap day, west
+      run_parameters(31, 12, 1999, 255, 5, 359.99L),   // ten days of hours in the first row
+      run_parameters(0.5L, 7, 1850, 12, 7, -0.0001L),  // a fractional day
+      run_parameters(1, 1, 2150, 0, 0, 1e5L),          // a longitude of many circles
   };
   for (RunParameters p : starts) {
     SCOPED_TRACE(testing::Message()
@@ -62,7 +53,7 @@ TEST(RunSiderealTime, EveryRowOfARunIsComputeSiderealTime) {
 
 // Records in an order no run has: each field changed and changed back.
 TEST(RunSiderealTime, ChangedFieldsGiveTheirOwnSiderealTime) {
-  const RunParameters base = record(20, 2, 2001, 17, 0, 13.97L);
+  const RunParameters base = run_parameters(20, 2, 2001, 17, 0, 13.97L);
   std::vector<RunParameters> records = {base};
   RunParameters p = base;
   p.den = Real{21};

@@ -14,6 +14,7 @@
 #include "common/run_failure.hpp"
 #include "common/title.hpp"
 #include "run/interrupt.hpp"
+#include "support/run_parameters.hpp"
 #include "support/scratch_current_directory.hpp"
 #include "support/user_interrupt.hpp"
 #include "table/number_format.hpp"
@@ -21,6 +22,8 @@
 
 namespace zenota {
 namespace {
+
+using testing_support::worked_example;
 
 namespace fs = std::filesystem;
 using table_layout::kBlockSize;
@@ -35,18 +38,6 @@ class TableWriterTest : public testing_support::ScratchCurrentDirectory {
   }
   static std::uintmax_t size_on_disk() { return fs::file_size(kFileName); }
 };
-
-RunParameters worked_example() {
-  RunParameters p;
-  p.den = Real{20};
-  p.mesic = Real{2};
-  p.rok = Real{2001};
-  p.hodina = 17;
-  p.minuta = 0;
-  p.zemepisna_delka = Real{13.97L};
-  p.cyklu = 145;
-  return p;
-}
 
 struct RowCase {
   std::uint8_t hodina, minuta;
