@@ -26,8 +26,8 @@
 
 namespace zenota::e2e {
 
-using testing_support::ScratchDirectory;
 using testing_support::read_file;
+using testing_support::ScratchDirectory;
 using testing_support::write_file;
 namespace {
 
