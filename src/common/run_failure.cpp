@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "common/line_end.hpp"
 #include "platform/platform.hpp"
 
 namespace zenota {
@@ -13,7 +14,7 @@ static_assert(std::atomic<PendingOutput>::is_always_lock_free,
 
 constexpr std::string_view kPrefix = "Runtime error ";
 constexpr std::string_view kAt = " at ";
-constexpr std::string_view kEnd = ".\r\n";
+constexpr std::string_view kEnd = ".";
 
 char* put(char* out, std::string_view text) noexcept {
   for (const char c : text) *out++ = c;
@@ -38,7 +39,7 @@ FailureMessage::FailureMessage(int number, FailureLocation where) noexcept {
   out = put_hex4(out, static_cast<std::uint16_t>(where.area));
   *out++ = ':';
   out = put_hex4(out, where.detail);
-  put(out, kEnd);
+  put(put(out, kEnd), kLineEnd);
 }
 
 void set_pending_output(PendingOutput pending) noexcept {
