@@ -16,30 +16,39 @@ using namespace table_layout;
 // The one open TableWriter, whose whole blocks an early end puts out.
 std::atomic<TableWriter*> open_writer{nullptr};
 
-[[noreturn]] void report_file_failure(platform::NativeError error, FailureArea area,
-                                      std::uint16_t detail = 0) {
-  report_run_failure(platform::file_failure_number(error), FailureLocation{area, detail});
+RunFailure file_failure(platform::NativeError error, FailureArea area, std::uint16_t detail = 0) {
+  return {platform::file_failure_number(error), FailureLocation{area, detail}};
 }
 
-// The number of the block that holds byte `offset` of the file, counted
-// from 1, modulo 65536.
-std::uint16_t block_number(std::uint64_t offset) {
-  return static_cast<std::uint16_t>(offset / kBlockSize + 1);
+[[noreturn]] void report(const RunFailure& failure) {
+  report_run_failure(failure.number, failure.where);
+}
+
+// The failure of a write that the file took up to byte `offset`: located at
+// the block that holds that byte, counted from 1, modulo 65536.
+RunFailure write_failure(platform::NativeError error, std::uint64_t offset) {
+  return file_failure(error, FailureArea::table_write,
+                      static_cast<std::uint16_t>(offset / kBlockSize + 1));
+}
+
+// No early end puts out the blocks of the open writer any more.
+void forget_pending_blocks() {
+  set_pending_output(nullptr);
+  open_writer.store(nullptr, std::memory_order_release);
 }
 
 }  // namespace
 
 TableWriter::~TableWriter() {
   if (file_ == platform::kNoFile) return;
-  set_pending_output(nullptr);
-  open_writer.store(nullptr, std::memory_order_release);
+  forget_pending_blocks();
   platform::close_file(file_);
 }
 
 void TableWriter::open() {
   const platform::OpenedFile opened = platform::create_file(kFileName);
   if (opened.file == platform::kNoFile) {
-    report_file_failure(opened.error, FailureArea::table_create);
+    report(file_failure(opened.error, FailureArea::table_create));
   }
   file_ = opened.file;
   if (platform::is_regular_file(file_)) {
@@ -85,11 +94,10 @@ void TableWriter::write_row(std::uint8_t hodina, std::uint8_t minuta, SiderealTi
 void TableWriter::close() {
   // An interrupt during the last write still puts out the whole blocks.
   if (used_.load(std::memory_order_relaxed) > 0) write_out();
-  set_pending_output(nullptr);
-  open_writer.store(nullptr, std::memory_order_release);
+  forget_pending_blocks();
   const platform::NativeError error = platform::close_file(file_);
   file_ = platform::kNoFile;
-  if (error != platform::kNoError) report_file_failure(error, FailureArea::table_close);
+  if (error != platform::kNoError) report(file_failure(error, FailureArea::table_close));
 }
 
 void TableWriter::append(std::string_view text) {
@@ -114,9 +122,8 @@ void TableWriter::write_out() {
                                              : platform::write_file(file_, text);
   if (outcome.written < used) {
     // The blocks before the one not taken in full are in the file already.
-    set_pending_output(nullptr);
-    report_file_failure(outcome.error, FailureArea::table_write,
-                        block_number(base + outcome.written));
+    forget_pending_blocks();
+    report(write_failure(outcome.error, base + outcome.written));
   }
   used_.store(0, std::memory_order_release);
   base_.store(base + used, std::memory_order_release);
@@ -131,8 +138,7 @@ std::optional<RunFailure> TableWriter::write_whole_blocks() noexcept {
   const platform::WriteOutcome outcome =
       platform::write_file_at(writer->file_, {writer->buffer_.data(), whole}, base);
   if (outcome.written == whole) return std::nullopt;
-  return RunFailure{platform::file_failure_number(outcome.error),
-                    {FailureArea::table_write, block_number(base + outcome.written)}};
+  return write_failure(outcome.error, base + outcome.written);
 }
 
 }  // namespace zenota
