@@ -7,7 +7,7 @@
 // 1.7e38), with no negative zero. Every such value is exact in a double,
 // which is how it is kept.
 //
-// Expressions are evaluated in long double (64-bit significand) and rounded
+// Expressions are evaluated in Extended (64-bit significand) and rounded
 // to the stored format only when assigned to a named quantity, that is when
 // a Real is constructed from them. The results of the program depend on this
 // order of roundings, so it is part of its behaviour.
@@ -18,21 +18,17 @@
 #include <limits>
 #include <optional>
 
+#include "common/extended.hpp"
 #include "common/run_failure.hpp"
 
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384,
-              "zenota evaluates expressions in the x87 80-bit extended format; "
-              "long double must have a 64-bit significand and a 15-bit exponent "
-              "(x86 or x86-64 with GCC or Clang)");
 static_assert(std::numeric_limits<double>::is_iec559, "double must be IEEE 754 binary64");
 
 namespace zenota {
 
 // The stored format's limits, exactly.
 inline constexpr int kRealSignificandBits = 40;
-inline constexpr long double kRealSmallest = 0x1p-128L;
-inline constexpr long double kRealLargest = 0x1.fffffffffep126L;  // (2 - 2^-39) * 2^126
+inline constexpr Extended kRealSmallest = 0x1p-128L;
+inline constexpr Extended kRealLargest = 0x1.fffffffffep126L;  // (2 - 2^-39) * 2^126
 
 namespace real_detail {
 
@@ -55,7 +51,7 @@ constexpr std::uint64_t kLargestBits = (std::uint64_t{1023 + 126} << 52) |  // (
 // Returns nullopt when the rounded magnitude exceeds kRealLargest or x is not
 // finite.
 // Inline: it runs for every stored quantity, a dozen times per table row.
-inline std::optional<double> round_to_stored(long double x) noexcept {
+inline std::optional<double> round_to_stored(Extended x) noexcept {
   using namespace real_detail;
   // Going through a double first rounds twice (to 53 bits, nearest even,
   // then to 40). That differs from rounding once only when the double lands
@@ -65,8 +61,8 @@ inline std::optional<double> round_to_stored(long double x) noexcept {
   std::uint64_t magnitude = std::bit_cast<std::uint64_t>(nearest) & ~kSignBit;
   const std::uint64_t sign = std::bit_cast<std::uint64_t>(nearest) & kSignBit;
   const bool halfway = (magnitude & kDroppedMask) == kHalfDropped;
-  if (halfway && static_cast<long double>(nearest) != x &&
-      std::fabs(x) < std::fabs(static_cast<long double>(nearest))) {
+  if (halfway && static_cast<Extended>(nearest) != x &&
+      std::fabs(x) < std::fabs(static_cast<Extended>(nearest))) {
     magnitude &= ~kDroppedMask;  // x lies below the halfway point
   } else {
     magnitude = (magnitude + kHalfDropped) & ~kDroppedMask;
@@ -82,7 +78,7 @@ class Real {
 
   // Stores x: rounds it with round_to_stored and ends the run with failure
   // 205 at `where` when it does not fit.
-  explicit Real(long double x, FailureLocation where = {}) {
+  explicit Real(Extended x, FailureLocation where = {}) {
     const std::optional<double> stored = round_to_stored(x);
     if (!stored) report_run_failure(kFailureOverflow, where);
     value_ = *stored;
@@ -96,8 +92,8 @@ class Real {
     return r;
   }
 
-  // A Real enters every expression as an exact long double.
-  constexpr operator long double() const noexcept { return value_; }
+  // A Real enters every expression as an exact Extended.
+  constexpr operator Extended() const noexcept { return value_; }
 
   constexpr double as_double() const noexcept { return value_; }
 
@@ -106,6 +102,6 @@ class Real {
 };
 
 // Int: the integer part, truncated toward zero; exact.
-inline long double Int(long double x) noexcept { return std::trunc(x); }
+inline Extended Int(Extended x) noexcept { return std::trunc(x); }
 
 }  // namespace zenota

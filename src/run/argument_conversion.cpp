@@ -22,7 +22,7 @@ constexpr std::uint64_t kLargestNegativeDecimal = 2147483648;  // 2^31
 constexpr std::uint64_t kLargestHexadecimal = 0xFFFFFFFF;      // 2^32 - 1
 
 // Significant digits handed on to the decimal-to-binary step. Every midpoint
-// between two adjacent long doubles, subnormal ones included, is an odd
+// between two adjacent Extendeds, subnormal ones included, is an odd
 // multiple of a power of two with at most 11515 significant decimal digits.
 // Keeping this many digits and replacing any further ones by a single
 // nonzero digit therefore never moves a value across a midpoint, so the
@@ -78,13 +78,12 @@ std::optional<std::int64_t> parse_integer(std::string_view text) {
   return negative ? -value : value;
 }
 
-// The long double nearest to the decimal number whole.fraction times
+// The Extended nearest to the decimal number whole.fraction times
 // 10^exponent, negated when `negative`; ties to even. Returns nullopt when
-// the magnitude rounds beyond the largest long double, and 0 when it rounds
+// the magnitude rounds beyond the largest Extended, and 0 when it rounds
 // below the smallest normal one.
-std::optional<long double> decimal_to_long_double(bool negative, std::string_view whole,
-                                                  std::string_view fraction,
-                                                  std::int64_t exponent) {
+std::optional<Extended> decimal_to_long_double(bool negative, std::string_view whole,
+                                               std::string_view fraction, std::int64_t exponent) {
   std::string digits;
   digits.reserve(whole.size() + fraction.size());
   digits.append(whole);
@@ -117,15 +116,15 @@ std::optional<long double> decimal_to_long_double(bool negative, std::string_vie
   const auto written = std::to_chars(exponent_text, exponent_text + sizeof exponent_text, scale);
   canonical.append(exponent_text, written.ptr);
 
-  const long double value = platform::read_decimal(canonical.c_str());
+  const Extended value = platform::read_decimal(canonical.c_str());
   if (std::isinf(value)) return std::nullopt;
-  if (std::fabs(value) < std::numeric_limits<long double>::min()) return 0.0L;
+  if (std::fabs(value) < std::numeric_limits<Extended>::min()) return 0.0L;
   return value;
 }
 
 }  // namespace
 
-long double convert_real_argument(std::string_view text) {
+Extended convert_real_argument(std::string_view text) {
   const std::string_view rest = skip_blanks(text);
   std::size_t i = 0;
   bool negative = false;

@@ -7,19 +7,21 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/extended.hpp"
+
 namespace zenota {
 
 // Real argument. Grammar: blanks* (space, tab), [+-], digits [. digits]
 // (either run of digits may be empty, not both), optionally [Ee] and an
 // exponent written as an integer argument without blanks, whose value must
 // lie in -4998..4998; nothing may follow.
-// Returns the decimal value correctly rounded to long double (64-bit
+// Returns the decimal value correctly rounded to Extended (64-bit
 // significand, ties to even). A value that rounds beyond the largest long
 // double is treated as malformed and gives 0; one below the smallest normal
-// long double is valid and gives 0.
+// Extended is valid and gives 0.
 // Storing the result as a Real is what fails (205) for a valid value beyond
 // the stored range.
-long double convert_real_argument(std::string_view text);
+Extended convert_real_argument(std::string_view text);
 
 // Integer argument. Grammar: blanks* (space, tab), [+-], then decimal digits
 // or "$" and hexadecimal digits (either case); nothing may follow. A decimal

@@ -61,11 +61,10 @@ RunParameters read_run_parameters(std::span<const std::string_view> args,
   const bool date_from_clock = n == 0;
 
   RunParameters p;
-  p.den = date_from_clock ? Real{static_cast<long double>(now().day)} : real_argument(kDenArgument);
+  p.den = date_from_clock ? Real{static_cast<Extended>(now().day)} : real_argument(kDenArgument);
   p.mesic =
-      date_from_clock ? Real{static_cast<long double>(now().month)} : real_argument(kMesicArgument);
-  p.rok =
-      date_from_clock ? Real{static_cast<long double>(now().year)} : real_argument(kRokArgument);
+      date_from_clock ? Real{static_cast<Extended>(now().month)} : real_argument(kMesicArgument);
+  p.rok = date_from_clock ? Real{static_cast<Extended>(now().year)} : real_argument(kRokArgument);
   // The clock's hour (0..23) goes through the same range test.
   p.hodina = checked_field<std::uint8_t>(
       given(kHodinaArgument) ? integer_argument(kHodinaArgument) : now().hour, kHodinaArgument);

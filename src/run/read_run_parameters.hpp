@@ -5,14 +5,15 @@
 #include <span>
 #include <string_view>
 
+#include "common/extended.hpp"
 #include "common/run_parameters.hpp"
 #include "run/system_clock.hpp"
 
 namespace zenota {
 
 // Built-in values for absent arguments.
-inline constexpr long double kDefaultLongitude = 13.9666666L;  // degrees east
-inline constexpr std::uint16_t kDefaultRows = 145;             // one day of ten-minute steps
+inline constexpr Extended kDefaultLongitude = 13.9666666L;  // degrees east
+inline constexpr std::uint16_t kDefaultRows = 145;          // one day of ten-minute steps
 
 // Fills the record field by field in the order den, mesic, rok, hodina,
 // minuta, zemepisna_delka, cyklu from args (the arguments after the program

@@ -3,47 +3,49 @@
 //
 // Each is held either exact in single precision (every such value below is
 // a small integer or half-integer, so single precision holds it exactly and
-// the type it is declared with does not matter) or as the long double
-// nearest to its decimal value. Declaring all of them long double keeps every
+// the type it is declared with does not matter) or as the Extended
+// nearest to its decimal value. Declaring all of them Extended keeps every
 // expression in extended precision; the static_asserts pin down which ones
 // the single-precision claim covers.
+
+#include "common/extended.hpp"
 
 namespace zenota::sidereal {
 
 // Julian date, integer-part formula for Gregorian dates (Almanac for
 // Computers), without its UT/24 term.
-inline constexpr long double kDaysPerYearTerm = 367;  // days per year in the first term
-inline constexpr long double kMonthShift = 9;         // March..February counting
-inline constexpr long double kMonthsPerYear = 12;
-inline constexpr long double kLeapNumerator = 7;  // 7/4 = 1.75: days over 365 + 1/4
-inline constexpr long double kLeapDenominator = 4;
-inline constexpr long double kMonthDaysNumerator = 275;  // 275/9 = 30.56 days per month
-inline constexpr long double kMonthDaysDenominator = 9;
-inline constexpr long double kJulianDateOffset = 1721013.5;  // days
-inline constexpr long double kSignYearScale = 100;           // 100 * year + month ...
-inline constexpr long double kSignThreshold = 190002.5;      // ... against February 1900
-inline constexpr long double kHalf = 0.5;
+inline constexpr Extended kDaysPerYearTerm = 367;  // days per year in the first term
+inline constexpr Extended kMonthShift = 9;         // March..February counting
+inline constexpr Extended kMonthsPerYear = 12;
+inline constexpr Extended kLeapNumerator = 7;  // 7/4 = 1.75: days over 365 + 1/4
+inline constexpr Extended kLeapDenominator = 4;
+inline constexpr Extended kMonthDaysNumerator = 275;  // 275/9 = 30.56 days per month
+inline constexpr Extended kMonthDaysDenominator = 9;
+inline constexpr Extended kJulianDateOffset = 1721013.5;  // days
+inline constexpr Extended kSignYearScale = 100;           // 100 * year + month ...
+inline constexpr Extended kSignThreshold = 190002.5;      // ... against February 1900
+inline constexpr Extended kHalf = 0.5;
 
 // Julian centuries from J2000.0.
-inline constexpr long double kJ2000 = 2451545.0;  // Julian date of the epoch
-inline constexpr long double kDaysPerJulianCentury = 36525.0;
+inline constexpr Extended kJ2000 = 2451545.0;  // Julian date of the epoch
+inline constexpr Extended kDaysPerJulianCentury = 36525.0;
 
 // Greenwich mean sidereal time at 0h UT, hours, from Julian centuries T of
 // UT (IAU 1982 expression converted to hours).
-inline constexpr long double kGmst0Constant = 6.697374558L;  // h
-inline constexpr long double kGmst0Linear = 2400.05133691L;  // h per century
-inline constexpr long double kGmst0Square = 0.0000258622L;   // h per century^2
-inline constexpr long double kGmst0Cubic = 0.0000000017L;    // h per century^3
+inline constexpr Extended kGmst0Constant = 6.697374558L;  // h
+inline constexpr Extended kGmst0Linear = 2400.05133691L;  // h per century
+inline constexpr Extended kGmst0Square = 0.0000258622L;   // h per century^2
+inline constexpr Extended kGmst0Cubic = 0.0000000017L;    // h per century^3
 
 // Sidereal hours per UT hour.
-inline constexpr long double kSiderealPerSolar = 1.0027379093L;
+inline constexpr Extended kSiderealPerSolar = 1.0027379093L;
 
-inline constexpr long double kHoursPerDay = 24;
-inline constexpr long double kMinutesPerHour = 60;  // also seconds per minute
-inline constexpr long double kDegreesPerCircle = 360;
+inline constexpr Extended kHoursPerDay = 24;
+inline constexpr Extended kMinutesPerHour = 60;  // also seconds per minute
+inline constexpr Extended kDegreesPerCircle = 360;
 
 namespace detail {
-constexpr bool exact_in_single(long double v) { return static_cast<float>(v) == v; }
+constexpr bool exact_in_single(Extended v) { return static_cast<float>(v) == v; }
 }  // namespace detail
 
 static_assert(detail::exact_in_single(kDaysPerYearTerm) && detail::exact_in_single(kMonthShift) &&

@@ -35,29 +35,29 @@ std::int64_t published_day_count(std::int64_t year, std::int64_t month) {
   return 367 * year - 7 * (year + (month + 9) / 12) / 4 + 275 * month / 9 + sign_term;
 }
 
-bool is_whole(long double x) { return Int(x) == x; }
+bool is_whole(Extended x) { return Int(x) == x; }
 
 }  // namespace
 
 Real sign_of(Real x) { return Real{x > 0 ? 1.0L : -1.0L}; }
 
-long double calendar_correction(Real mesic, Real rok) noexcept {
+Extended calendar_correction(Real mesic, Real rok) noexcept {
   if (!is_whole(mesic) || mesic < 1 || mesic > 12) return 0;
   if (!is_whole(rok) || rok < -kCorrectedYearLimit || rok > kCorrectedYearLimit) return 0;
   const auto year = static_cast<std::int64_t>(rok);
   const auto month = static_cast<std::int64_t>(mesic);
   // true: JDN(first) - 1.5 + den; published: count + den + 1721013.5
-  return static_cast<long double>(julian_day_number_of_first(year, month) -
-                                  published_day_count(year, month) - 1721015);
+  return static_cast<Extended>(julian_day_number_of_first(year, month) -
+                               published_day_count(year, month) - 1721015);
 }
 
 Real julian_date(Real den, Real mesic, Real rok) {
-  const long double alpha = kDaysPerYearTerm * rok;
-  const long double beta =
+  const Extended alpha = kDaysPerYearTerm * rok;
+  const Extended beta =
       Int(kLeapNumerator * (rok + Int((mesic + kMonthShift) / kMonthsPerYear)) / kLeapDenominator);
-  const long double gamma = Int(kMonthDaysNumerator * mesic / kMonthDaysDenominator);
+  const Extended gamma = Int(kMonthDaysNumerator * mesic / kMonthDaysDenominator);
   const Real sigma{kSignYearScale * rok + mesic - kSignThreshold, at(SiderealStep::sign_term)};
-  const long double whole_days = alpha - beta + gamma + calendar_correction(mesic, rok);
+  const Extended whole_days = alpha - beta + gamma + calendar_correction(mesic, rok);
   return Real{whole_days + den + kJulianDateOffset - kHalf * sign_of(sigma) + kHalf,
               at(SiderealStep::julian_date)};
 }

@@ -17,8 +17,8 @@ Real sign_of(Real x);
 // Returned: days; 0 unless mesic is a whole number in 1..12 and rok a whole
 //           number with |rok| <= kCorrectedYearLimit (any other input keeps
 //           the formula as it stands)
-long double calendar_correction(Real mesic, Real rok) noexcept;
-inline constexpr long double kCorrectedYearLimit = 1e9L;
+Extended calendar_correction(Real mesic, Real rok) noexcept;
+inline constexpr Extended kCorrectedYearLimit = 1e9L;
 
 // Julian date of 0h UT of day den of month mesic of year rok, in days.
 // Source: the integer-part formula for Gregorian dates of the Almanac for

@@ -11,21 +11,21 @@ using sidereal::kHoursPerDay;
 
 namespace {
 
-// Below this magnitude the quotient h / 24 is an exact long double integer
+// Below this magnitude the quotient h / 24 is an exact Extended integer
 // after flooring, 24 times it is exact, and a floor off by one from the
 // rounded reciprocal is put right by one step.
-constexpr long double kQuotientLimit = 0x1p60L;
-constexpr long double kDaysPerHour = 1.0L / kHoursPerDay;
+constexpr Extended kQuotientLimit = 0x1p60L;
+constexpr Extended kDaysPerHour = 1.0L / kHoursPerDay;
 
 // h - 24 * floor(h / 24) exactly, in (-24, 24) before the last step of 24,
 // which is the same rounded step the stepwise rule ends with.
-long double remainder_of_day(long double h) {
+Extended remainder_of_day(Extended h) {
   if (std::fabs(h) >= kQuotientLimit) return std::fmod(h, kHoursPerDay);  // exact, sign of h
-  const long double days = h * kDaysPerHour;  // the whole part may be one off
-  const long double whole = Int(days);
-  const long double below = whole > days ? whole - 1 : whole;  // floor
-  long double r = h - kHoursPerDay * below;                    // exact, in (-24, 48)
-  if (r >= kHoursPerDay) r -= kHoursPerDay;                    // exact
+  const Extended days = h * kDaysPerHour;  // the whole part may be one off
+  const Extended whole = Int(days);
+  const Extended below = whole > days ? whole - 1 : whole;  // floor
+  Extended r = h - kHoursPerDay * below;                    // exact, in (-24, 48)
+  if (r >= kHoursPerDay) r -= kHoursPerDay;                 // exact
   return r;
 }
 
@@ -33,7 +33,7 @@ long double remainder_of_day(long double h) {
 
 Real reduce_to_day(Real h) {
   if (h >= 0 && h < kHoursPerDay) return h;
-  const long double remainder = remainder_of_day(h);
+  const Extended remainder = remainder_of_day(h);
   const Real reduced{remainder < 0 ? remainder + kHoursPerDay : remainder,
                      at(sidereal::SiderealStep::reduction)};
   // Just below 24 may round up to it.

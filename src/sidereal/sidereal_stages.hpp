@@ -29,30 +29,30 @@ namespace zenota {
 // absurd years.
 Real greenwich_sidereal_time_at_0h(Real den, Real mesic, Real rok);
 
-// An unstored long double term (within the range of a double), held
+// An unstored Extended term (within the range of a double), held
 // exactly as the sum of two doubles: hi, the nearest double, and lo, the
 // rest. What a 64-bit significand has beyond its nearest 53 bits takes at
-// most 11 bits, so lo is exact, and so is the long double sum hi + lo.
+// most 11 bits, so lo is exact, and so is the Extended sum hi + lo.
 struct ExtendedTerm {
   double hi = 0;
   double lo = 0;
 
   constexpr ExtendedTerm() = default;
-  constexpr explicit ExtendedTerm(long double x)
-      : hi(static_cast<double>(x)), lo(static_cast<double>(x - static_cast<long double>(hi))) {}
-  constexpr long double value() const { return static_cast<long double>(hi) + lo; }
+  constexpr explicit ExtendedTerm(Extended x)
+      : hi(static_cast<double>(x)), lo(static_cast<double>(x - static_cast<Extended>(hi))) {}
+  constexpr Extended value() const { return static_cast<Extended>(hi) + lo; }
 };
 
 namespace sidereal::time_of_day {
 
 // (hodina + minuta / 60) * 1.0027379093, in extended precision.
-constexpr long double ut_term(int hodina, int minuta) {
-  return (static_cast<long double>(hodina) + static_cast<long double>(minuta) / kMinutesPerHour) *
+constexpr Extended ut_term(int hodina, int minuta) {
+  return (static_cast<Extended>(hodina) + static_cast<Extended>(minuta) / kMinutesPerHour) *
          kSiderealPerSolar;
 }
 
 // ut_term of every clock time of one day, [hodina][minuta], worked out by
-// the compiler. Its long double arithmetic rounds as the x87 does at run
+// the compiler. Its Extended arithmetic rounds as the x87 does at run
 // time (to nearest, 64-bit significand); the tests compare every entry with
 // the term computed at run time.
 inline constexpr int kTabulatedHours = 24;
