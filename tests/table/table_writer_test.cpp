@@ -86,7 +86,7 @@ enum class EarlyEnd { failure, interrupt };
 // In a child process: a table of `rows` rows, then the early end.
 [[noreturn]] void write_then_end(int rows, EarlyEnd end) {
   testing_support::default_interrupt_action();
-  install_interrupt_handler();
+  install_early_end_handler();
   TableWriter table;
   table.open();
   write_table(table, rows);
