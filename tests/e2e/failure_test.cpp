@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -309,6 +310,9 @@ TEST(TableFileFailure, WriteNotTakenInFull) {
       {"20 2 2001 17 00 13.97 145", 256, "Runtime error 101 at 0006:0003.\r\n"},
       // Block 2 is the header's rest, written at close, and taken in part.
       {"20 2 2001 17 00 13.97 0", kBlockSize + 2, "Runtime error 101 at 0006:0002.\r\n"},
+      // The clock step fails (201) with block 1 pending; putting it out
+      // fails first, and that is the failure reported.
+      {"20 2 2001 17 246 13.97", 64, "Runtime error 101 at 0006:0001.\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.args << ", file size limit " << c.limit);
@@ -317,6 +321,58 @@ TEST(TableFileFailure, WriteNotTakenInFull) {
         run_program(words(c.args), RunOptions{.directory = dir.path(), .file_size_limit = c.limit});
     expect_failure(result, c.message, 101);
     EXPECT_EQ(read_file(dir / kFileName), golden.substr(0, c.limit));
+  }
+}
+
+// A file-size limit of whole 512-byte sectors, as `ulimit -f` sets it, with
+// SIGXFSZ at its default action, which would kill a program that did not
+// ignore it: the disk-full failure at the first block beyond the limit, the
+// file the table's first bytes up to it, in the first batch, just past it
+// and far on.
+TEST(TableFileFailure, FileSizeLimitGivesTheDiskFullFailure) {
+  if (program_under_wine()) {
+    GTEST_SKIP() << "a file size limit is POSIX's; wine reports a write beyond it as an error "
+                    "Windows has no disk-full counterpart for (162)";
+  }
+  const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
+  const TableRun complete = run_in_fresh_directory(args);
+  ASSERT_TRUE(complete.table.has_value());
+  for (const rlim_t sectors : {1U, 3U, 100U, 129U, 2000U}) {
+    SCOPED_TRACE(::testing::Message() << "ulimit -f " << sectors / 2.0);
+    const rlim_t limit = 512 * sectors;
+    ASSERT_LT(limit, complete.table->size());
+    const ScratchDirectory dir;
+    const ProgramResult result =
+        run_program(args, RunOptions{.directory = dir.path(), .file_size_limit = limit});
+    char message[40];
+    std::snprintf(message, sizeof message, "Runtime error 101 at 0006:%04X.\r\n",
+                  static_cast<unsigned>(4 * sectors + 1));
+    expect_failure(result, message, 101);
+    EXPECT_EQ(read_file(dir / kFileName), complete.table->substr(0, limit));
+  }
+}
+
+// With standard input, output or error closed, as by the shell's `>&-`,
+// zenota.txt never takes the place of one: the failure message then goes
+// nowhere instead of over the table, which keeps its first block.
+TEST(TableFileFailure, ClosedStandardDescriptorsLeaveTheTableAlone) {
+  if (program_under_wine()) {
+    GTEST_SKIP() << "Windows has no descriptors 0 to 2 that a file could take";
+  }
+  const std::vector<std::string> args = words("20 2 2001 17 246");
+  const TableRun open = run_in_fresh_directory(args);
+  ASSERT_EQ(open.process.exit_status, 201);
+  ASSERT_TRUE(open.table.has_value());
+  ASSERT_EQ(open.table->size(), kBlockSize);
+  const std::vector<int> closed_cases[] = {{1}, {0, 1}, {0, 1, 2}, {0}};
+  for (const std::vector<int>& closed : closed_cases) {
+    SCOPED_TRACE(::testing::Message() << closed.size() << " closed, the first " << closed[0]);
+    const ScratchDirectory dir;
+    const ProgramResult result =
+        run_program(args, RunOptions{.directory = dir.path(), .closed_descriptors = closed});
+    const bool output_closed = closed.size() > 1 || closed[0] == 1;
+    expect_failure(result, output_closed ? "" : "Runtime error 201 at 0003:0001.\r\n", 201);
+    EXPECT_EQ(read_file(dir / kFileName), open.table);
   }
 }
 
