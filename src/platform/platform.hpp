@@ -36,9 +36,9 @@ struct OpenedFile {
 // program would also wait for, and only then, when it is a regular file,
 // truncates it (a pipe or a device is never truncated). The lock goes with
 // the file when it is closed or the process ends; where the file system has
-// no locks the file is used unlocked. The file is never one of the standard
-// descriptors (POSIX: 0, 1 or 2, closed at start) and is not inherited by
-// programs the process might start.
+// no locks the file is used unlocked. The file never takes the place of a
+// standard descriptor (POSIX: 0, 1 or 2) that the program started without,
+// and is not inherited by programs the process might start.
 OpenedFile create_file(const char* name) noexcept;
 
 // True when the file is a regular file on disk, where writes of any size

@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -133,10 +134,7 @@ void set_command(ChildPlan& plan, const std::vector<std::string>& args, const Ru
 }
 
 bool closed_on_purpose(const RunOptions& options, int fd) {
-  for (const int closed : options.closed_descriptors) {
-    if (closed == fd) return true;
-  }
-  return false;
+  return std::ranges::find(options.closed_descriptors, fd) != options.closed_descriptors.end();
 }
 
 // Standard input and error are open in a program that a shell starts; the

@@ -46,7 +46,7 @@ int above_standard_descriptors(int fd) {
 // Waits for the exclusive lock that every run takes on zenota.txt. On a file
 // system without locks (ENOLCK, EOPNOTSUPP: some network and FUSE file
 // systems) flock fails, and the file is used unlocked: no run is refused
-// for want of a lock.
+// for want of a lock, whatever flock reports.
 void lock_exclusively(int fd) {
   while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
   }

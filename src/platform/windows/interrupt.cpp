@@ -3,7 +3,7 @@
 // user logging off and shutdown (the end of the session).
 //
 // The system calls the handler on a new thread while the program's own
-// thread goes on. The InterruptAction reads the table writer's state as a
+// thread goes on. The EndRequestAction reads the table writer's state as a
 // signal handler would, with the interrupted thread standing still: so that
 // thread is suspended first. The handler computes nothing in floating point
 // (a new thread's x87 works at 53-bit precision).
