@@ -8,7 +8,7 @@
 
 # The program alone: no test package.
 BUILD_DEPS := cmake make g++
-TEST_DEPS := $(BUILD_DEPS) libgtest-dev liberfa-dev libbenchmark-dev locales
+TEST_DEPS := $(BUILD_DEPS) libgtest-dev liberfa-dev libbenchmark-dev locales e2fsprogs mount
 # The checks beyond `make test` (README, "Checks beyond the tests").
 FUZZ_DEPS := $(BUILD_DEPS) clang-14 libclang-rt-14-dev
 TIDY_DEPS := $(TEST_DEPS) $(FUZZ_DEPS) clang-tidy-14

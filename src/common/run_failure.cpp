@@ -1,16 +1,11 @@
 #include "common/run_failure.hpp"
 
-#include <atomic>
-
+#include "common/early_end.hpp"
 #include "common/line_end.hpp"
 #include "platform/platform.hpp"
 
 namespace zenota {
 namespace {
-
-std::atomic<PendingOutput> registered_pending_output{nullptr};
-static_assert(std::atomic<PendingOutput>::is_always_lock_free,
-              "the interrupt handler takes the pending output");
 
 constexpr std::string_view kPrefix = "Runtime error ";
 constexpr std::string_view kAt = " at ";
@@ -40,16 +35,6 @@ FailureMessage::FailureMessage(int number, FailureLocation where) noexcept {
   *out++ = ':';
   out = put_hex4(out, where.detail);
   put(put(out, kEnd), kLineEnd);
-}
-
-void set_pending_output(PendingOutput pending) noexcept {
-  registered_pending_output.store(pending, std::memory_order_release);
-}
-
-std::optional<RunFailure> write_pending_output() noexcept {
-  const PendingOutput pending = registered_pending_output.exchange(nullptr);
-  if (pending == nullptr) return std::nullopt;
-  return pending();
 }
 
 void report_run_failure(int number, FailureLocation where) noexcept {

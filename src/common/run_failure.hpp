@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace zenota {
@@ -22,7 +21,8 @@ inline constexpr int kFailureDeviceGeneral = 162;   // code 12: general failure
 inline constexpr int kFailureRange = 201;           // a value outside its integer field
 inline constexpr int kFailureOverflow = 205;        // a value too large for Real
 
-// Exit status of a run that the user interrupted; no message is written.
+// Exit status of a run that the user interrupted (Ctrl-C, Ctrl-Break); no
+// message is written.
 inline constexpr int kInterruptedStatus = 255;
 
 // Where a failure was detected, shown as AAAA:DDDD after "at". The area says
@@ -59,23 +59,14 @@ class FailureMessage {
   std::array<char, kSize> chars_{};
 };
 
-// Output the run holds back which an early end must still put out (the
-// table's whole blocks not yet in the file). The function writes it and
-// returns the failure that writing met, if any; async-signal-safe.
-using PendingOutput = std::optional<RunFailure> (*)() noexcept;
-
-// Registers `pending` (nullptr: none) for write_pending_output.
-void set_pending_output(PendingOutput pending) noexcept;
-
-// Runs the registered PendingOutput, at most once: it is unregistered first.
+// Puts out the pending output (common/early_end.hpp), then writes the
+// message to standard output, ignoring any error in doing so, and ends the
+// process at once with the number as its status. When putting out the
+// pending output fails, that failure, which the held-back writes would have
+// met first, is the one reported. A request to end that comes meanwhile
+// (Ctrl-C, a signal) still finds the pending output and puts it out before
+// it ends the process its own way. Nothing is flushed or cleaned up.
 // Async-signal-safe.
-std::optional<RunFailure> write_pending_output() noexcept;
-
-// Puts out the pending output, then writes the message to standard output,
-// ignoring any error in doing so, and ends the process at once with the
-// number as its status. When putting out the pending output fails, that
-// failure, which the held-back writes would have met first, is the one
-// reported. Nothing is flushed or cleaned up. Async-signal-safe.
 [[noreturn]] void report_run_failure(int number, FailureLocation where) noexcept;
 
 }  // namespace zenota

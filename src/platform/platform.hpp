@@ -30,9 +30,15 @@ struct OpenedFile {
   NativeError error = kNoError;  // when file is kNoFile
 };
 
-// Creates the file `name` in the current directory, or truncates it, for
-// writing, with ordinary attributes (POSIX: mode 0666 less the umask). The
-// file is not inherited by programs the process might start.
+// Opens the file `name` in the current directory for writing, creating it
+// with ordinary attributes when it is missing (POSIX: mode 0666 less the
+// umask), then waits for an exclusive lock on it that another run of the
+// program would also wait for, and only then, when it is a regular file,
+// truncates it (a pipe or a device is never truncated). The lock goes with
+// the file when it is closed or the process ends; where the file system has
+// no locks the file is used unlocked. The file never takes the place of a
+// standard descriptor (POSIX: 0, 1 or 2) that the program started without,
+// and is not inherited by programs the process might start.
 OpenedFile create_file(const char* name) noexcept;
 
 // True when the file is a regular file on disk, where writes of any size
@@ -43,16 +49,19 @@ bool is_regular_file(File file) noexcept;
 struct WriteOutcome {
   std::size_t written = 0;       // bytes the file took, from the start of data
   NativeError error = kNoError;  // why it took no more, when written < size
+  // A signal came before anything was taken; nothing failed, try again.
+  bool interrupted = false;
 };
 
-// Writes all of data at the file's position: a short write goes on with
-// the rest, an interrupted one is retried. A write that takes nothing is
-// reported as the disk being full.
+// One attempt to write data at the file's position: the file may take only
+// a leading part of it (a short write), or nothing with an error, or
+// nothing because a signal came first. An attempt that takes nothing and
+// names no error is reported as the disk being full.
 WriteOutcome write_file(File file, std::span<const char> data) noexcept;
 
-// The same, at the given byte offset from the start of the file, leaving
-// the file's position alone. Async-signal-safe: writing the same bytes at
-// the same offset again changes nothing.
+// The same at the given byte offset from the start of the file, leaving the
+// file's position alone. Async-signal-safe: writing the same bytes at the
+// same offset again changes nothing.
 WriteOutcome write_file_at(File file, std::span<const char> data, std::uint64_t offset) noexcept;
 
 // Closes the file; the error when closing reported one.
@@ -67,9 +76,10 @@ int file_failure_number(NativeError error) noexcept;
 // ---- Standard output and the screen --------------------------------------
 
 // Called once at start, before anything is written: writes to standard
-// output go out byte for byte and cannot end the process (a pipe whose
-// reader has gone makes a write fail instead).
-void prepare_standard_output() noexcept;
+// output and to files go out byte for byte and cannot end the process (a
+// pipe whose reader has gone, or a file beyond the process's file-size
+// limit, makes the write fail instead).
+void prepare_writes() noexcept;
 
 // Writes all of text to standard output, continuing short writes and
 // retrying interrupted ones; any other error ends the attempt silently.
@@ -81,17 +91,26 @@ void write_standard_output(std::string_view text) noexcept;
 // terminal of type "dumb") does nothing.
 void clear_screen() noexcept;
 
-// ---- The user's interrupt ------------------------------------------------
+// ---- Requests from outside to end the process ------------------------------
 
-// What an interrupt runs before the process ends. It may end the process
-// itself (end_process); it may use only async-signal-safe calls.
-using InterruptAction = void (*)() noexcept;
+enum class EndRequest {
+  interrupt,    // the user's interrupt: Ctrl-C (SIGINT), Ctrl-Break
+  terminate,    // POSIX: SIGTERM (kill, timeout, a shutdown)
+  hang_up,      // POSIX: SIGHUP (the terminal was closed)
+  session_end,  // Windows: the console closed, the user logging off, shutdown
+};
 
-// From now on the user's interrupt (Ctrl-C, Ctrl-Break) runs `action` and
-// then ends the process with kInterruptedStatus (common/run_failure.hpp).
-// When the process started with the interrupt ignored (a background job), it
-// stays ignored.
-void install_interrupt_handler(InterruptAction action) noexcept;
+// What a request runs before the process ends; async-signal-safe calls only.
+// It may end the process itself (end_process). When it returns, the process
+// ends as the request ends a process that does not handle it: POSIX by the
+// signal itself (its default action restored, the signal raised and
+// unblocked), Windows as the system ends it after its handlers.
+using EndRequestAction = void (*)(EndRequest request) noexcept;
+
+// From now on every request runs `action`, with no other request
+// interrupting it. A request that the process started with ignored (SIGINT
+// in a background job, SIGHUP under nohup, Ctrl-C disabled) stays ignored.
+void install_end_request_handler(EndRequestAction action) noexcept;
 
 // ---- Process and clock ---------------------------------------------------
 

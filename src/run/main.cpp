@@ -10,8 +10,8 @@
 
 int main(int argc, char** argv) {
   zenota::platform::prepare_floating_point();
-  zenota::install_interrupt_handler();
-  zenota::platform::prepare_standard_output();
+  zenota::install_early_end_handler();
+  zenota::platform::prepare_writes();
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   return zenota::run_zenota(args, zenota::read_system_clock);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "common/title.hpp"
@@ -13,9 +14,6 @@ namespace {
 
 using namespace table_layout;
 
-// The one open TableWriter, whose whole blocks an early end puts out.
-std::atomic<TableWriter*> open_writer{nullptr};
-
 RunFailure file_failure(platform::NativeError error, FailureArea area, std::uint16_t detail = 0) {
   return {platform::file_failure_number(error), FailureLocation{area, detail}};
 }
@@ -26,56 +24,110 @@ RunFailure file_failure(platform::NativeError error, FailureArea area, std::uint
 
 // The failure of a write that the file took up to byte `offset`: located at
 // the block that holds that byte, counted from 1, modulo 65536.
-RunFailure write_failure(platform::NativeError error, std::uint64_t offset) {
+RunFailure write_failure(platform::NativeError error, std::uint64_t offset) noexcept {
   return file_failure(error, FailureArea::table_write,
                       static_cast<std::uint16_t>(offset / kBlockSize + 1));
 }
 
-// No early end puts out the blocks of the open writer any more.
-void forget_pending_blocks() {
-  set_pending_output(nullptr);
-  open_writer.store(nullptr, std::memory_order_release);
+// All of data by single attempts, `attempt(rest, done)` writing part of
+// what is left after `done` bytes: a short write goes on with the rest, an
+// interrupted one is tried again. Async-signal-safe.
+template <typename Attempt>
+platform::WriteOutcome write_all(std::span<const char> data, Attempt attempt) noexcept {
+  platform::WriteOutcome total;
+  while (total.written < data.size()) {
+    const platform::WriteOutcome one = attempt(data.subspan(total.written), total.written);
+    if (one.interrupted) continue;
+    total.written += one.written;
+    if (one.error != platform::kNoError) {
+      total.error = one.error;
+      return total;
+    }
+  }
+  return total;
+}
+
+platform::WriteOutcome write_all_at(FileAccess& files, platform::File file,
+                                    std::span<const char> data, std::uint64_t offset) noexcept {
+  return write_all(data, [&](std::span<const char> rest, std::size_t done) {
+    return files.write_file_at(file, rest, offset + done);
+  });
+}
+
+platform::WriteOutcome write_all_here(FileAccess& files, platform::File file,
+                                      std::span<const char> data) noexcept {
+  return write_all(data, [&](std::span<const char> rest, std::size_t /*done*/) {
+    return files.write_file(file, rest);
+  });
+}
+
+bool is_disk_full(platform::NativeError error) noexcept {
+  return platform::file_failure_number(error) == kFailureDiskFull;
+}
+
+// A batch of blocks, data, at `offset` of a regular file, where a block
+// starts at every multiple of kBlockSize. When the disk refuses it for want
+// of space, the rest goes out block by block from where it stopped until a
+// block is not taken in full. Async-signal-safe.
+platform::WriteOutcome write_batch(FileAccess& files, platform::File file,
+                                   std::span<const char> data, std::uint64_t offset) noexcept {
+  platform::WriteOutcome outcome = write_all_at(files, file, data, offset);
+  if (outcome.written == data.size() || !is_disk_full(outcome.error)) return outcome;
+  while (outcome.written < data.size()) {
+    const std::uint64_t at = offset + outcome.written;
+    const std::size_t size = std::min<std::size_t>(kBlockSize - at % kBlockSize,  // [1, 128]
+                                                   data.size() - outcome.written);
+    const platform::WriteOutcome block =
+        write_all_at(files, file, data.subspan(outcome.written, size), at);
+    outcome.written += block.written;
+    if (block.written < size) {
+      outcome.error = block.error;
+      return outcome;
+    }
+  }
+  outcome.error = platform::kNoError;  // the disk took every block after all
+  return outcome;
 }
 
 }  // namespace
 
 TableWriter::~TableWriter() {
   if (file_ == platform::kNoFile) return;
-  forget_pending_blocks();
-  platform::close_file(file_);
+  register_pending_output(nullptr);
+  files_.close_file(file_);
 }
 
 void TableWriter::open() {
-  const platform::OpenedFile opened = platform::create_file(kFileName);
+  const platform::OpenedFile opened = files_.create_file(kFileName);
   if (opened.file == platform::kNoFile) {
     report(file_failure(opened.error, FailureArea::table_create));
   }
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBatchSize);
+  used_.store(0, std::memory_order_relaxed);
+  base_.store(0, std::memory_order_relaxed);
   file_ = opened.file;
-  if (platform::is_regular_file(file_)) {
-    capacity_ = kBatchSize;
-    open_writer.store(this, std::memory_order_release);
-    set_pending_output(write_whole_blocks);
-  }
+  batching_ = files_.is_regular_file(file_) ? Batching::batches : Batching::block_at_a_time;
+  capacity_ = batching_ == Batching::batches ? kBatchSize : kBlockSize;
+  if (batching_ == Batching::batches) register_pending_output(this);
 }
 
 void TableWriter::write_header(const RunParameters& p) {
-  append(kTitleLine);
-  append(kLineEnd);
-
-  std::string date_line{kDatePrefix};
-  date_line += format_real(p.den, kDateWidth, kDateDecimals);
-  date_line += kDateSeparator;
-  date_line += format_real(p.mesic, kDateWidth, kDateDecimals);
-  date_line += kDateSeparator;
-  date_line += format_real(p.rok, kDateWidth, kDateDecimals);
-  date_line += kLongitudePrefix;
-  date_line += format_real(p.zemepisna_delka, kLongitudeWidth, kLongitudeDecimals);
-  append(date_line);
-  append(kLineEnd);
-
-  append(kLineEnd);
-  append(kColumnHeading);
-  append(kLineEnd);
+  // Formed whole first: an early end meanwhile finds nothing of it.
+  std::string header{kTitleLine};
+  header += kLineEnd;
+  header += kDatePrefix;
+  header += format_real(p.den, kDateWidth, kDateDecimals);
+  header += kDateSeparator;
+  header += format_real(p.mesic, kDateWidth, kDateDecimals);
+  header += kDateSeparator;
+  header += format_real(p.rok, kDateWidth, kDateDecimals);
+  header += kLongitudePrefix;
+  header += format_real(p.zemepisna_delka, kLongitudeWidth, kLongitudeDecimals);
+  header += kLineEnd;
+  header += kLineEnd;
+  header += kColumnHeading;
+  header += kLineEnd;
+  append(header);
 }
 
 void TableWriter::write_row(std::uint8_t hodina, std::uint8_t minuta, SiderealTime t) {
@@ -84,18 +136,18 @@ void TableWriter::write_row(std::uint8_t hodina, std::uint8_t minuta, SiderealTi
     append(RowText(hodina, minuta, t).view());  // across the end of the buffer
     return;
   }
-  // Straight into the buffer: an interrupt meanwhile sees only up to used_.
-  const char* end = RowText::put(buffer_.data() + used, hodina, minuta, t);
-  const auto now_used = static_cast<std::size_t>(end - buffer_.data());
+  // Straight into the buffer: an early end meanwhile sees only up to used_.
+  const char* end = RowText::put(buffer_.get() + used, hodina, minuta, t);
+  const auto now_used = static_cast<std::size_t>(end - buffer_.get());
   used_.store(now_used, std::memory_order_release);
   if (now_used == capacity_) write_out();
 }
 
 void TableWriter::close() {
-  // An interrupt during the last write still puts out the whole blocks.
+  // An early end during the last write still puts out the whole blocks.
   if (used_.load(std::memory_order_relaxed) > 0) write_out();
-  forget_pending_blocks();
-  const platform::NativeError error = platform::close_file(file_);
+  register_pending_output(nullptr);
+  const platform::NativeError error = files_.close_file(file_);
   file_ = platform::kNoFile;
   if (error != platform::kNoError) report(file_failure(error, FailureArea::table_close));
 }
@@ -104,8 +156,9 @@ void TableWriter::append(std::string_view text) {
   while (!text.empty()) {
     const std::size_t used = used_.load(std::memory_order_relaxed);
     const std::size_t n = std::min(text.size(), capacity_ - used);
-    std::memcpy(buffer_.data() + used, text.data(), n);
-    used_.store(used + n, std::memory_order_release);  // the copied bytes are final
+    std::memcpy(buffer_.get() + used, text.data(), n);
+    // The copied bytes are final; they end the text or fill the buffer.
+    used_.store(used + n, std::memory_order_release);
     text.remove_prefix(n);
     if (used + n == capacity_) write_out();
   }
@@ -114,29 +167,26 @@ void TableWriter::append(std::string_view text) {
 void TableWriter::write_out() {
   const std::size_t used = used_.load(std::memory_order_relaxed);
   const std::uint64_t base = base_.load(std::memory_order_relaxed);
-  const std::span<const char> text(buffer_.data(), used);
-  // A regular file is written at explicit offsets, the same ones an
-  // interrupt meanwhile would use for the same bytes.
-  const platform::WriteOutcome outcome = capacity_ == kBatchSize
-                                             ? platform::write_file_at(file_, text, base)
-                                             : platform::write_file(file_, text);
+  const std::span<const char> text(buffer_.get(), used);
+  // In batches the file is written at explicit offsets, the same ones an
+  // early end meanwhile would use for the same bytes.
+  const platform::WriteOutcome outcome = batching_ == Batching::batches
+                                             ? write_batch(files_, file_, text, base)
+                                             : write_all_here(files_, file_, text);
   if (outcome.written < used) {
     // The blocks before the one not taken in full are in the file already.
-    forget_pending_blocks();
+    register_pending_output(nullptr);
     report(write_failure(outcome.error, base + outcome.written));
   }
   used_.store(0, std::memory_order_release);
   base_.store(base + used, std::memory_order_release);
 }
 
-std::optional<RunFailure> TableWriter::write_whole_blocks() noexcept {
-  const TableWriter* writer = open_writer.load(std::memory_order_acquire);
-  if (writer == nullptr) return std::nullopt;
-  const std::size_t whole = writer->used_.load(std::memory_order_acquire) / kBlockSize * kBlockSize;
-  const std::uint64_t base = writer->base_.load(std::memory_order_acquire);
+std::optional<RunFailure> TableWriter::write_pending() const noexcept {
+  const std::size_t whole = used_.load(std::memory_order_acquire) / kBlockSize * kBlockSize;
+  const std::uint64_t base = base_.load(std::memory_order_acquire);
   if (whole == 0) return std::nullopt;
-  const platform::WriteOutcome outcome =
-      platform::write_file_at(writer->file_, {writer->buffer_.data(), whole}, base);
+  const platform::WriteOutcome outcome = write_batch(files_, file_, {buffer_.get(), whole}, base);
   if (outcome.written == whole) return std::nullopt;
   return write_failure(outcome.error, base + outcome.written);
 }

@@ -1,52 +1,63 @@
 #pragma once
 // The open table file zenota.txt (layout in table/table_layout.hpp).
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
+#include "common/early_end.hpp"
 #include "common/run_failure.hpp"
 #include "common/run_parameters.hpp"
 #include "common/sidereal_time.hpp"
 #include "platform/platform.hpp"
+#include "table/file_access.hpp"
 #include "table/table_layout.hpp"
 
 namespace zenota {
 
 // Text reaches the file in blocks of table_layout::kBlockSize bytes, as if
 // each were written as soon as it is full and the rest at close: ending a
-// line writes nothing out, and a run that ends early (a failure number or an
-// interrupt) leaves in the file exactly the whole blocks of the text produced
-// before, never a part of one. What is still buffered is lost.
+// line writes nothing out, and a run that ends early (a failure number, an
+// interrupt, a signal) leaves in the file exactly the whole blocks of the
+// text produced before, never a part of one. What is still buffered is lost.
 //
 // When zenota.txt is a regular file the blocks go to the system in batches
-// of kBatchBlocks, each at its own offset: the whole blocks of a batch not yet
-// written are put out by write_pending_output (common/run_failure.hpp), which
-// report_run_failure and the interrupt call before the process ends. Any
-// other file (a pipe, a device) gets one write per block, which a reader sees
-// whole, and an early end then writes nothing more.
+// of kBatchBlocks, each at its own offset. While the file is open the writer
+// is the registered PendingOutput (common/early_end.hpp): an early end puts
+// out the whole blocks of the batch not yet written. Any other file (a pipe,
+// a device) gets one write per block, which a reader sees whole, and an
+// early end then owes nothing.
+//
+// A disk that refuses a batch for want of space (the system's disk-full
+// errors: ext4, for one, refuses a write that does not fit and takes
+// nothing of it) gets the rest block by block from where the batch stopped,
+// until a block is refused: the file and the failure's block are those of a
+// writer of single blocks.
 //
 // Every failure ends the run through report_run_failure with
 // platform::file_failure_number of the system's error: when creating, at area
 // table_create; when writing, at table_write with the number of the block
 // that was not taken in full, counted from 1, modulo 65536 (the last, shorter
 // block written at close included); when closing, at table_close.
-class TableWriter {
+class TableWriter final : private PendingOutput {
  public:
   // Blocks per batch written to a regular file: 64 KiB.
   static constexpr std::size_t kBatchBlocks = 512;
 
-  TableWriter() = default;
+  // The file is reached through `files`, which outlives the writer.
+  explicit TableWriter(FileAccess& files = system_file_access()) noexcept : files_(files) {}
   TableWriter(const TableWriter&) = delete;
   TableWriter& operator=(const TableWriter&) = delete;
   // Releases a file that was not closed, without writing out the buffer.
   ~TableWriter();
 
-  // Creates zenota.txt in the current directory, or truncates it, for
-  // writing (mode 0666 less the umask). One TableWriter is open at a time.
+  // Opens zenota.txt in the current directory as platform::create_file
+  // does (created with mode 0666 less the umask, locked against another
+  // run, truncated when it is a regular file), with an empty buffer. One
+  // TableWriter is open at a time.
   void open();
 
   // Lines 1 to 4: the title, the start date and longitude of p, an empty
@@ -54,30 +65,40 @@ class TableWriter {
   void write_header(const RunParameters& p);
 
   // One row: the UT clock time hodina:minuta and the sidereal time t, as
-  // RowText writes it. Allocates nothing for a time of day.
+  // RowText writes it. Allocates nothing.
   void write_row(std::uint8_t hodina, std::uint8_t minuta, SiderealTime t);
 
   // Writes out the buffered rest and closes the file.
   void close();
 
  private:
+  // How the text reaches the file.
+  enum class Batching {
+    block_at_a_time,  // a pipe or a device: each block as it fills
+    batches,          // a regular file: kBatchBlocks blocks at a time, each at its offset
+  };
   static constexpr std::size_t kBatchSize = kBatchBlocks * table_layout::kBlockSize;
 
+  // Copies text into the buffer, writing it out each time it fills.
   void append(std::string_view text);
   // Writes the buffered text and empties the buffer.
   void write_out();
-  // The whole blocks buffered, at their offsets; for write_pending_output.
-  static std::optional<RunFailure> write_whole_blocks() noexcept;
+  // The whole blocks buffered, at their offsets.
+  std::optional<RunFailure> write_pending() const noexcept override;
 
+  FileAccess& files_;
   platform::File file_ = platform::kNoFile;
-  std::size_t capacity_ = table_layout::kBlockSize;  // kBatchSize for a regular file
-  // What the interrupt handler reads: the buffered bytes are final up to
-  // used_, and buffer_[0] lies at offset base_ in the file. write_out empties
-  // the buffer before it moves base_ on, so the two never point past what
-  // the buffer holds.
+  Batching batching_ = Batching::block_at_a_time;
+  std::size_t capacity_ = table_layout::kBlockSize;  // kBatchSize in batches
+  // What an early end reads: the buffered bytes are final up to used_, which
+  // moves on only by whole rows, the whole header or a full buffer, and
+  // buffer_[0] lies at offset base_ in the file. write_out empties the
+  // buffer before it moves base_ on, so the two never point past what the
+  // buffer holds.
   std::atomic<std::size_t> used_{0};
   std::atomic<std::uint64_t> base_{0};
-  std::array<char, kBatchSize> buffer_{};
+  // kBatchSize bytes, left uninitialised: only what used_ covers is read.
+  std::unique_ptr<char[]> buffer_;
 };
 
 }  // namespace zenota

@@ -5,17 +5,20 @@
 // derived from the published formulas by derive_golden.py (see
 // table_run_test.cpp); runs with its date and longitude share its header.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "fault_injection.hpp"
 #include "program_process.hpp"
 #include "support/scratch_directory.hpp"
 #include "table/table_layout.hpp"
@@ -309,6 +312,9 @@ TEST(TableFileFailure, WriteNotTakenInFull) {
       {"20 2 2001 17 00 13.97 145", 256, "Runtime error 101 at 0006:0003.\r\n"},
       // Block 2 is the header's rest, written at close, and taken in part.
       {"20 2 2001 17 00 13.97 0", kBlockSize + 2, "Runtime error 101 at 0006:0002.\r\n"},
+      // The clock step fails (201) with block 1 pending; putting it out
+      // fails first, and that is the failure reported.
+      {"20 2 2001 17 246 13.97", 64, "Runtime error 101 at 0006:0001.\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.args << ", file size limit " << c.limit);
@@ -317,6 +323,118 @@ TEST(TableFileFailure, WriteNotTakenInFull) {
         run_program(words(c.args), RunOptions{.directory = dir.path(), .file_size_limit = c.limit});
     expect_failure(result, c.message, 101);
     EXPECT_EQ(read_file(dir / kFileName), golden.substr(0, c.limit));
+  }
+}
+
+// A file-size limit of whole 512-byte sectors, as `ulimit -f` sets it, with
+// SIGXFSZ at its default action, which would kill a program that did not
+// ignore it: the disk-full failure at the first block beyond the limit, the
+// file the table's first bytes up to it, in the first batch, just past it
+// and far on.
+TEST(TableFileFailure, FileSizeLimitGivesTheDiskFullFailure) {
+  if (program_under_wine()) {
+    GTEST_SKIP() << "a file size limit is POSIX's; wine reports a write beyond it as an error "
+                    "Windows has no disk-full counterpart for (162)";
+  }
+  const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
+  const TableRun complete = run_in_fresh_directory(args);
+  ASSERT_TRUE(complete.table.has_value());
+  for (const rlim_t sectors : {1U, 3U, 100U, 129U, 2000U}) {
+    SCOPED_TRACE(::testing::Message() << "ulimit -f " << sectors / 2.0);
+    const rlim_t limit = 512 * sectors;
+    ASSERT_LT(limit, complete.table->size());
+    const ScratchDirectory dir;
+    const ProgramResult result =
+        run_program(args, RunOptions{.directory = dir.path(), .file_size_limit = limit});
+    char message[40];
+    std::snprintf(message, sizeof message, "Runtime error 101 at 0006:%04X.\r\n",
+                  static_cast<unsigned>(4 * sectors + 1));
+    expect_failure(result, message, 101);
+    EXPECT_EQ(read_file(dir / kFileName), complete.table->substr(0, limit));
+  }
+}
+
+// With standard input, output or error closed, as by the shell's `>&-`,
+// zenota.txt never takes the place of one: the failure message then goes
+// nowhere instead of over the table, which keeps its first block.
+TEST(TableFileFailure, ClosedStandardDescriptorsLeaveTheTableAlone) {
+  if (program_under_wine()) {
+    GTEST_SKIP() << "Windows has no descriptors 0 to 2 that a file could take";
+  }
+  const std::vector<std::string> args = words("20 2 2001 17 246");
+  const TableRun open = run_in_fresh_directory(args);
+  ASSERT_EQ(open.process.exit_status, 201);
+  ASSERT_TRUE(open.table.has_value());
+  ASSERT_EQ(open.table->size(), kBlockSize);
+  const std::vector<int> closed_cases[] = {{1}, {0, 1}, {0, 1, 2}, {0}};
+  for (const std::vector<int>& closed : closed_cases) {
+    SCOPED_TRACE(::testing::Message() << closed.size() << " closed, the first " << closed[0]);
+    const ScratchDirectory dir;
+    const ProgramResult result =
+        run_program(args, RunOptions{.directory = dir.path(), .closed_descriptors = closed});
+    const bool output_closed = closed.size() > 1 || closed[0] == 1;
+    expect_failure(result, output_closed ? "" : "Runtime error 201 at 0003:0001.\r\n", 201);
+    EXPECT_EQ(read_file(dir / kFileName), open.table);
+  }
+}
+
+// What a writer of single 128-byte blocks leaves of `text` at `path`: it
+// writes one block after another until one is not taken in full.
+struct BlockWriterEnd {
+  std::size_t kept = 0;  // bytes in the file
+  int failed_block = 0;  // counted from 1; 0 when every block was taken
+};
+BlockWriterEnd write_block_by_block(const fs::path& path, std::string_view text) {
+  BlockWriterEnd end;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return end;
+  while (end.kept < text.size()) {
+    const std::size_t size = std::min(kBlockSize, text.size() - end.kept);
+    const ssize_t n = ::write(fd, text.data() + end.kept, size);
+    if (n > 0) end.kept += static_cast<std::size_t>(n);
+    if (n != static_cast<ssize_t>(size)) {
+      end.failed_block = static_cast<int>(end.kept / kBlockSize + 1);
+      break;
+    }
+  }
+  ::close(fd);
+  return end;
+}
+
+// A nearly full ext4 file system refuses a write that does not fit whole and
+// takes nothing of it: the program, whose batch is refused, goes on block by
+// block, and leaves the file and reports the block that a writer of single
+// blocks leaves and meets on an identical file system.
+TEST(TableFileFailure, NearlyFullExt4LeavesTheBlocksOfABlockAtATimeWriter) {
+  if (program_under_wine()) {
+    GTEST_SKIP() << "the ext4 image is mounted for a Linux program; under wine the full disk is "
+                    "a tmpfs (failure_under_wine_test.cpp)";
+  }
+  const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
+  const TableRun complete = run_in_fresh_directory(args);
+  ASSERT_TRUE(complete.table.has_value());
+  for (const std::uint64_t free_bytes : {30'000U, 230'000U, 500'000U}) {
+    SCOPED_TRACE(::testing::Message() << "about " << free_bytes << " bytes free");
+    BlockWriterEnd expected;
+    {
+      const ScratchDirectory scratch;
+      const Ext4Image image(scratch.path(), free_bytes);
+      if (!image.error().empty()) GTEST_SKIP() << "no ext4 image: " << image.error();
+      expected = write_block_by_block(image.directory() / kFileName, *complete.table);
+    }
+    ASSERT_GT(expected.failed_block, 1) << "the block writer met no full disk";
+    const ScratchDirectory scratch;
+    const Ext4Image image(scratch.path(), free_bytes);
+    ASSERT_EQ(image.error(), "");
+    const ProgramResult result = run_program(args, {image.directory()});
+    char message[40];
+    std::snprintf(message, sizeof message, "Runtime error 101 at 0006:%04X.\r\n",
+                  static_cast<unsigned>(expected.failed_block));
+    expect_failure(result, message, 101);
+    const std::optional<std::string> table = read_file(image.directory() / kFileName);
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ(table->size(), expected.kept);
+    EXPECT_TRUE(*table == complete.table->substr(0, table->size())) << "not the table's start";
   }
 }
 

@@ -15,9 +15,11 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "table/table_layout.hpp"
 
@@ -222,6 +224,70 @@ void resume_terminal_output(int master, int slave) {
   ::tcgetattr(slave, &mode);
   const char start = static_cast<char>(mode.c_cc[VSTART]);
   [[maybe_unused]] const ssize_t n = ::write(master, &start, 1);
+}
+
+namespace {
+
+constexpr std::uint64_t kImageBytes = 64U << 20U;
+
+// Runs a command line through the shell; false unless it exits with 0.
+bool run_command(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Writes `size` bytes into a new file at path and syncs it; false on failure.
+bool write_filler(const std::string& path, std::uint64_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const std::vector<char> chunk(1U << 20U, 'f');
+  bool written = true;
+  while (size > 0 && written) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, chunk.size()));
+    written = ::write(fd, chunk.data(), n) == static_cast<ssize_t>(n);
+    size -= n;
+  }
+  return ::fsync(fd) == 0 && ::close(fd) == 0 && written;
+}
+
+}  // namespace
+
+Ext4Image::Ext4Image(const std::filesystem::path& where, std::uint64_t free_bytes) {
+  if (::geteuid() != 0) {
+    error_ = "mounting a loop device needs root";
+    return;
+  }
+  const std::string image = (where / "ext4.img").string();
+  mount_point_ = where / "ext4";
+  std::filesystem::create_directory(mount_point_);
+  const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(kImageBytes)) != 0 || ::close(fd) != 0) {
+    error_ = std::string("cannot make the image file: ") + std::strerror(errno);
+    return;
+  }
+  if (!run_command("mkfs.ext4 -q -F -m 0 " + image)) {
+    error_ = "mkfs.ext4 -m 0 failed or is missing";
+    return;
+  }
+  if (!run_command("mount -o loop " + image + " " + mount_point_.string())) {
+    error_ = "mount -o loop failed (no loop device, or not allowed here)";
+    return;
+  }
+  mounted_ = true;
+  struct statvfs info {};
+  if (::statvfs(mount_point_.c_str(), &info) != 0) {
+    error_ = "statvfs failed";
+    return;
+  }
+  const std::uint64_t available = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+  if (available <= free_bytes ||
+      !write_filler((mount_point_ / "filler").string(), available - free_bytes)) {
+    error_ = "cannot fill the file system";
+  }
+  ::sync();
+}
+
+Ext4Image::~Ext4Image() {
+  if (mounted_) run_command("umount " + mount_point_.string());
 }
 
 }  // namespace zenota::e2e

@@ -2,11 +2,14 @@
 // The faults the end-to-end tests put around the program, apart from the
 // process runner that uses them: a directory read-only in a mount namespace
 // of the program's own, a limit of open files lowered while the program is
-// traced, and a terminal whose output is stopped.
+// traced, a terminal whose output is stopped, and a small ext4 file system
+// that is nearly full.
 
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -54,5 +57,29 @@ bool stop_terminal_output(int master, int slave);
 
 // Lets its output go on, as Ctrl-Q does.
 void resume_terminal_output(int master, int slave);
+
+// ---- A nearly full ext4 file system -----------------------------------------
+
+// A 64 MB ext4 file system in an image file under `where`, made with `-m 0`
+// (no blocks kept for root) and mounted on a loop device, which needs root,
+// mkfs.ext4 and mount; a filler file then leaves about `free_bytes` free to
+// anyone. The same arguments make the same file system. Unmounted at the end.
+class Ext4Image {
+ public:
+  Ext4Image(const std::filesystem::path& where, std::uint64_t free_bytes);
+  Ext4Image(const Ext4Image&) = delete;
+  Ext4Image& operator=(const Ext4Image&) = delete;
+  ~Ext4Image();
+
+  // Why the file system could not be made, or empty.
+  const std::string& error() const { return error_; }
+  // Its root folder.
+  const std::filesystem::path& directory() const { return mount_point_; }
+
+ private:
+  std::string error_;
+  std::filesystem::path mount_point_;
+  bool mounted_ = false;
+};
 
 }  // namespace zenota::e2e

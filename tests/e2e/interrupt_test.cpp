@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -119,6 +120,103 @@ TEST(Interrupt, RegularFileKeepsWholeBlocksWheneverItComes) {
     if (!table->empty() && table->size() < complete.table->size()) ++mid_table;
   }
   EXPECT_GT(mid_table, 0) << "no interrupt came in the middle of the table";
+}
+
+// SIGTERM (kill, timeout) and SIGHUP (the terminal closed) at moments spread
+// over a run: the pending whole blocks go out as on Ctrl-C, and the process
+// then ends by the signal itself, as scripts expect. Every file is a prefix
+// of the table in whole blocks, most of them not whole batches.
+TEST(Interrupt, TerminationAndHangUpKeepWholeBlocksAndEndBySignal) {
+  if (program_under_wine()) GTEST_SKIP() << "SIGTERM and SIGHUP are POSIX's";
+  const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
+  const TableRun complete = run_in_fresh_directory(args);
+  ASSERT_TRUE(complete.table.has_value());
+  constexpr std::size_t kBatch = 65536;
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+    int mid_table = 0;
+    int off_batch = 0;
+    for (int delay_us = 0; delay_us <= 40000 && off_batch < 5; delay_us += 150) {
+      SCOPED_TRACE(::testing::Message() << "after " << delay_us << " us");
+      const ScratchDirectory dir;
+      ProgramProcess program(args, {dir.path()});
+      ASSERT_GT(program.pid(), 0);
+      ::usleep(static_cast<useconds_t>(delay_us));
+      ::kill(program.pid(), signal);
+      const ProgramResult result = program.finish();
+      ASSERT_EQ(result.setup_error, "");
+      EXPECT_EQ(result.output, "");
+      const std::optional<std::string> table = read_file(dir / kFileName);
+      if (result.exit_status == 0) {
+        EXPECT_EQ(table, complete.table);
+        continue;
+      }
+      ASSERT_EQ(result.signal, signal) << "exit status " << result.exit_status;
+      if (!table || table == complete.table) continue;
+      EXPECT_EQ(table->size() % kBlockSize, 0U) << "size " << table->size();
+      EXPECT_EQ(*table, complete.table->substr(0, table->size()));
+      if (!table->empty()) ++mid_table;
+      if (table->size() % kBatch != 0) ++off_batch;
+    }
+    EXPECT_GT(mid_table, 0) << "no signal came in the middle of the table";
+    EXPECT_GT(off_batch, 0) << "every file ended on a batch: the pending blocks were lost";
+  }
+}
+
+// Two runs with different tables started together in one folder: each takes
+// the file in turn, so it always holds one whole table, never a mix.
+TEST(TwoRuns, StartedTogetherLeaveOneWholeTable) {
+  const std::vector<std::string> first = words("20 2 2001 17 00 13.97 65535");
+  const std::vector<std::string> second = words("1 1 2000 0 0 -70.5 60000");
+  const TableRun first_alone = run_in_fresh_directory(first);
+  const TableRun second_alone = run_in_fresh_directory(second);
+  ASSERT_TRUE(first_alone.table && second_alone.table);
+  const int pairs = program_under_wine() ? 5 : 40;
+  for (int pair = 0; pair < pairs; ++pair) {
+    SCOPED_TRACE(::testing::Message() << "pair " << pair);
+    const ScratchDirectory dir;
+    ProgramProcess one(first, {dir.path()});
+    ProgramProcess other(second, {dir.path()});
+    const ProgramResult one_result = one.finish();
+    const ProgramResult other_result = other.finish();
+    EXPECT_EQ(one_result.exit_status, 0);
+    EXPECT_EQ(other_result.exit_status, 0);
+    const std::optional<std::string> table = read_file(dir / kFileName);
+    ASSERT_TRUE(table.has_value());
+    EXPECT_TRUE(table == first_alone.table || table == second_alone.table)
+        << "a table of " << table->size() << " bytes that is neither";
+  }
+}
+
+// A run that finds another holding zenota.txt waits for it, however long:
+// here the first is stopped (SIGSTOP) in the middle of its table, written to
+// a FIFO, and the second writes only after the first has gone on and
+// finished; the FIFO gets the two tables one after the other, each whole.
+TEST(TwoRuns, SecondWaitsForAStoppedFirst) {
+  if (program_under_wine()) GTEST_SKIP() << "stopping a process is POSIX's";
+  // Over a megabyte: the first cannot be done before the FIFO is read.
+  const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
+  const TableRun alone = run_in_fresh_directory(args);
+  ASSERT_TRUE(alone.table.has_value());
+  const ScratchDirectory dir;
+  ASSERT_EQ(::mkfifo((dir / kFileName).c_str(), 0600), 0);
+  ProgramProcess first(args, {dir.path()});
+  const int fifo = ::open((dir / kFileName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fifo, 0);
+  std::string received;
+  ASSERT_TRUE(read_from(fifo, received, kBlockSize));  // the first holds the file
+  ASSERT_EQ(::kill(first.pid(), SIGSTOP), 0);
+  ProgramProcess second(args, {dir.path()});
+  ::usleep(200000);
+  int status = 0;
+  EXPECT_EQ(::waitpid(second.pid(), &status, WNOHANG), 0) << "the second did not wait";
+  ASSERT_EQ(::kill(first.pid(), SIGCONT), 0);
+  ASSERT_TRUE(read_from(fifo, received, std::string::npos));
+  ::close(fifo);
+  EXPECT_EQ(first.finish().exit_status, 0);
+  EXPECT_EQ(second.finish().exit_status, 0);
+  EXPECT_EQ(received.size(), 2 * alone.table->size());
+  EXPECT_TRUE(received == *alone.table + *alone.table) << "not the two tables one after the other";
 }
 
 // Waits until the process sleeps in write(2) on its standard output, as

@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -132,11 +133,17 @@ void set_command(ChildPlan& plan, const std::vector<std::string>& args, const Ru
   plan.envp.push_back(nullptr);
 }
 
+bool closed_on_purpose(const RunOptions& options, int fd) {
+  return std::ranges::find(options.closed_descriptors, fd) != options.closed_descriptors.end();
+}
+
 // Standard input and error are open in a program that a shell starts; the
-// test runner may have started the tests without them.
-void open_standard_descriptors() {
+// test runner may have started the tests without them. Those the options
+// close are closed.
+void set_standard_descriptors(const RunOptions& options) {
+  for (const int fd : options.closed_descriptors) ::close(fd);
   for (const int fd : {STDIN_FILENO, STDERR_FILENO}) {
-    if (::fcntl(fd, F_GETFD) >= 0) continue;
+    if (closed_on_purpose(options, fd) || ::fcntl(fd, F_GETFD) >= 0) continue;
     const int null = ::open("/dev/null", O_RDWR);
     if (null >= 0 && null != fd) {
       ::dup2(null, fd);
@@ -149,10 +156,9 @@ void open_standard_descriptors() {
 [[noreturn]] void become_program(const ChildPlan& plan) {
   const RunOptions& options = *plan.options;
   // The program starts as a foreground job of an interactive shell starts
-  // it, whatever the test runner inherited: Ctrl-C and SIGPIPE with their
-  // default actions, no signal blocked.
-  ::signal(SIGINT, SIG_DFL);
-  ::signal(SIGPIPE, SIG_DFL);
+  // it, whatever the test runner inherited: Ctrl-C, termination, hang-up,
+  // SIGPIPE and SIGXFSZ with their default actions, no signal blocked.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) ::signal(signal, SIG_DFL);
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -172,7 +178,6 @@ void open_standard_descriptors() {
     fail_in_child(plan.report, Step::remove_directory);
   }
   if (options.file_size_limit) {
-    ::signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec
     const rlimit limit{*options.file_size_limit, *options.file_size_limit};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail_in_child(plan.report, Step::limit);
   }
@@ -187,7 +192,7 @@ void open_standard_descriptors() {
     }
   }
   if (plan.output >= 0) ::dup2(plan.output, STDOUT_FILENO);
-  open_standard_descriptors();
+  set_standard_descriptors(options);
   // A test that hangs and is killed takes the program with it. Set after the
   // change of user, which would clear it.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);

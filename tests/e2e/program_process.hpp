@@ -22,8 +22,9 @@ enum class Output {
   stopped_terminal,
 };
 
-// The program always starts with SIGINT and SIGPIPE at their default
-// actions and no signal blocked, as from an interactive shell.
+// The program always starts with SIGINT, SIGTERM, SIGHUP, SIGPIPE and
+// SIGXFSZ at their default actions and no signal blocked, as from an
+// interactive shell.
 struct RunOptions {
   std::filesystem::path directory{};  // the program's current directory
   // The program to run; empty: program_path().
@@ -37,9 +38,12 @@ struct RunOptions {
   // The directory is removed after the program has made it current, before
   // it starts: the program then runs in a directory that no longer exists.
   bool remove_directory = false;
-  // RLIMIT_FSIZE of the program, with SIGXFSZ ignored so that a write beyond
-  // it fails with EFBIG instead of killing the process.
+  // RLIMIT_FSIZE of the program (a write beyond it raises SIGXFSZ, which
+  // the program must ignore itself, and fails with EFBIG).
   std::optional<rlim_t> file_size_limit{};
+  // Standard descriptors (0, 1, 2) closed when the program starts, as a
+  // shell's `>&-` does; standard output closed writes to no pipe.
+  std::vector<int> closed_descriptors{};
   // The directory is bind-mounted read-only onto itself in a mount namespace
   // of the program's own, made in the child after the fork, so that the
   // mount never reaches the test or anything else: as root a new mount

@@ -28,7 +28,7 @@ enum class Echo { never, during, after };
 void interrupt(Echo echo) {
   ::dup2(STDERR_FILENO, STDOUT_FILENO);
   testing_support::default_interrupt_action();
-  install_interrupt_handler();
+  install_early_end_handler();
   if (echo == Echo::during) {
     const InterruptEcho active;
     testing_support::deliver_interrupt();
@@ -56,7 +56,7 @@ TEST(InterruptHandler, IgnoredAtStartStaysIgnored) {
   EXPECT_EXIT(
       {
         ::signal(SIGINT, SIG_IGN);
-        install_interrupt_handler();
+        install_early_end_handler();
         ::raise(SIGINT);
         std::_Exit(7);
       },

@@ -1,4 +1,5 @@
-// Standard output and the screen on POSIX systems.
+// Standard output and the screen on POSIX systems, and the signals that
+// writes raise.
 
 #include <signal.h>
 #include <unistd.h>
@@ -21,10 +22,12 @@ constexpr std::string_view kDumbTerminal = "dumb";
 
 }  // namespace
 
-void prepare_standard_output() noexcept {
+void prepare_writes() noexcept {
   // A write to a pipe whose reader has gone then fails, and is ignored,
-  // instead of killing the program.
+  // instead of killing the program; a write beyond the file-size limit
+  // (ulimit -f) fails with EFBIG, the disk-full failure, likewise.
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void write_standard_output(std::string_view text) noexcept {

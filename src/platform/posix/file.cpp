@@ -1,6 +1,8 @@
-// The table file on POSIX systems: open(2), write(2), pwrite(2), close(2).
+// The table file on POSIX systems: open(2), flock(2), ftruncate(2),
+// write(2), pwrite(2), close(2).
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,40 +16,65 @@ namespace {
 // Ordinary attributes: read and write for everyone the umask allows.
 constexpr mode_t kFileMode = 0666;
 
+// The lowest descriptor that is not a standard one.
+constexpr int kFirstFreeDescriptor = STDERR_FILENO + 1;
+
 int descriptor(File file) { return static_cast<int>(file); }
 
 NativeError last_error() { return static_cast<NativeError>(errno); }
 
-// The loop of write_file and write_file_at: `write_some(data, size, done)`
-// writes part of what is left after `done` bytes.
-template <typename WriteSome>
-WriteOutcome write_all(std::span<const char> data, WriteSome write_some) noexcept {
-  WriteOutcome outcome;
-  while (outcome.written < data.size()) {
-    const ssize_t n =
-        write_some(data.data() + outcome.written, data.size() - outcome.written, outcome.written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      outcome.error = last_error();
-      return outcome;
-    }
-    if (n == 0) {  // the disk takes nothing more
-      outcome.error = ENOSPC;
-      return outcome;
-    }
-    outcome.written += static_cast<std::size_t>(n);
+// One attempt's outcome from what write(2) or pwrite(2) returned.
+WriteOutcome outcome_of(ssize_t n) {
+  if (n > 0) return {static_cast<std::size_t>(n), kNoError};
+  if (n < 0 && errno == EINTR) return {0, kNoError, true};
+  // Taking nothing without an error: the disk takes nothing more.
+  return {0, n < 0 ? last_error() : static_cast<NativeError>(ENOSPC)};
+}
+
+// Moves fd to a descriptor above the standard ones, so that nothing meant
+// for a closed standard output (the failure message) lands in the table.
+// Returns the new descriptor, or -1 with errno set, fd closed either way.
+int above_standard_descriptors(int fd) {
+  if (fd >= kFirstFreeDescriptor) return fd;
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kFirstFreeDescriptor);
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return moved;
+}
+
+// Waits for the exclusive lock that every run takes on zenota.txt. On a file
+// system without locks (ENOLCK, EOPNOTSUPP: some network and FUSE file
+// systems) flock fails, and the file is used unlocked: no run is refused
+// for want of a lock, whatever flock reports.
+void lock_exclusively(int fd) {
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
   }
-  return outcome;
 }
 
 }  // namespace
 
 OpenedFile create_file(const char* name) noexcept {
+  // Not truncated on opening: another run may hold the file, and its table
+  // stays whole until that run has closed it.
   int fd = -1;
   do {
-    fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
+    fd = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, kFileMode);
   } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) fd = above_standard_descriptors(fd);
   if (fd < 0) return {kNoFile, last_error()};
+  lock_exclusively(fd);
+  if (is_regular_file(fd)) {
+    int truncated = -1;
+    do {
+      truncated = ::ftruncate(fd, 0);
+    } while (truncated != 0 && errno == EINTR);
+    if (truncated != 0) {
+      const NativeError error = last_error();
+      ::close(fd);
+      return {kNoFile, error};
+    }
+  }
   return {fd, kNoError};
 }
 
@@ -57,15 +84,12 @@ bool is_regular_file(File file) noexcept {
 }
 
 WriteOutcome write_file(File file, std::span<const char> data) noexcept {
-  return write_all(data, [file](const char* from, std::size_t size, std::size_t /*done*/) {
-    return ::write(descriptor(file), from, size);
-  });
+  return outcome_of(::write(descriptor(file), data.data(), data.size()));
 }
 
 WriteOutcome write_file_at(File file, std::span<const char> data, std::uint64_t offset) noexcept {
-  return write_all(data, [file, offset](const char* from, std::size_t size, std::size_t done) {
-    return ::pwrite(descriptor(file), from, size, static_cast<off_t>(offset + done));
-  });
+  return outcome_of(
+      ::pwrite(descriptor(file), data.data(), data.size(), static_cast<off_t>(offset)));
 }
 
 NativeError close_file(File file) noexcept {

@@ -1,35 +1,65 @@
-// The user's interrupt on POSIX systems: SIGINT.
+// Requests to end the process on POSIX systems: SIGINT, SIGTERM and SIGHUP.
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 
-#include "common/run_failure.hpp"
 #include "platform/platform.hpp"
 
 namespace zenota::platform {
 namespace {
 
-std::atomic<InterruptAction> installed_action{nullptr};
-static_assert(std::atomic<InterruptAction>::is_always_lock_free,
+std::atomic<EndRequestAction> installed_action{nullptr};
+static_assert(std::atomic<EndRequestAction>::is_always_lock_free,
               "the signal handler reads the action");
 
-extern "C" void on_sigint(int /*signal*/) {
-  const InterruptAction action = installed_action.load(std::memory_order_acquire);
-  if (action != nullptr) action();
-  end_process(kInterruptedStatus);
+struct HandledSignal {
+  int number;
+  EndRequest request;
+};
+constexpr HandledSignal kHandledSignals[] = {
+    {SIGINT, EndRequest::interrupt},
+    {SIGTERM, EndRequest::terminate},
+    {SIGHUP, EndRequest::hang_up},
+};
+
+// Ends the process by `signal` itself, as if it had not been handled: its
+// default action restored, then raised while blocked (the handler's mask
+// blocks every signal) and unblocked, which delivers it.
+[[noreturn]] void end_by_signal(int signal) {
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+  sigset_t only;
+  ::sigemptyset(&only);
+  ::sigaddset(&only, signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  // Not reached: the signal's default action ends the process.
+  for (;;) ::pause();
+}
+
+extern "C" void on_end_signal(int signal) {
+  const EndRequestAction action = installed_action.load(std::memory_order_acquire);
+  for (const HandledSignal& handled : kHandledSignals) {
+    if (handled.number == signal && action != nullptr) action(handled.request);
+  }
+  end_by_signal(signal);
 }
 
 }  // namespace
 
-void install_interrupt_handler(InterruptAction action) noexcept {
-  struct sigaction previous {};
-  if (::sigaction(SIGINT, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) return;
+void install_end_request_handler(EndRequestAction action) noexcept {
   installed_action.store(action, std::memory_order_release);
   struct sigaction handler {};
-  handler.sa_handler = on_sigint;
+  handler.sa_handler = on_end_signal;
   ::sigfillset(&handler.sa_mask);  // nothing else interrupts the handler
-  ::sigaction(SIGINT, &handler, nullptr);
+  for (const HandledSignal& handled : kHandledSignals) {
+    struct sigaction previous {};
+    if (::sigaction(handled.number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+      continue;
+    }
+    ::sigaction(handled.number, &handler, nullptr);
+  }
 }
 
 }  // namespace zenota::platform

@@ -32,7 +32,7 @@ void clear_with_console_api(HANDLE console) noexcept {
 
 }  // namespace
 
-void prepare_standard_output() noexcept {
+void prepare_writes() noexcept {
   // Nothing to do: no signal ends the process when a pipe's reader has gone
   // (WriteFile fails instead), and the writes below use no text mode.
 }

@@ -1,16 +1,17 @@
 #pragma once
 // The console control handler of interrupt.cpp, for the tests: the system
 // calls it on a thread of its own when the user presses Ctrl-C or
-// Ctrl-Break, and a test can do the same.
+// Ctrl-Break or the console or session ends, and a test can do the same.
 
 #include <windows.h>
 
 namespace zenota::platform {
 
-// Ctrl-C and Ctrl-Break: suspends the thread that installed the handler,
-// runs the installed InterruptAction and ends the process with
-// kInterruptedStatus; does not return. Any other event: FALSE, for the
-// system's own handling.
+// Ctrl-C and Ctrl-Break (the interrupt), closing the console, logging off
+// and shutdown (the end of the session): suspends the thread that installed
+// the handler and runs the installed EndRequestAction; should that return,
+// resumes the thread and returns FALSE, leaving the end to the system. Any
+// other event: FALSE at once, for the system's own handling.
 BOOL WINAPI handle_console_control(DWORD event) noexcept;
 
 }  // namespace zenota::platform

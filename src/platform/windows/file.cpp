@@ -1,4 +1,5 @@
-// The table file on Windows: CreateFileW, WriteFile, CloseHandle.
+// The table file on Windows: CreateFileW, LockFileEx, SetEndOfFile,
+// WriteFile, CloseHandle.
 
 #include <windows.h>
 
@@ -16,6 +17,19 @@ HANDLE handle_of(File file) {
 }
 
 NativeError last_error() { return static_cast<NativeError>(::GetLastError()); }
+
+// The byte that every run locks, far beyond the largest table (about 1.3 MB):
+// a lock over the table itself would stop other programs reading it.
+constexpr std::uint64_t kLockedByte = std::uint64_t{1} << 40U;
+
+// Waits for the exclusive lock on kLockedByte. Where the file system has no
+// locks the file is used unlocked: no run is refused for want of a lock.
+void lock_exclusively(HANDLE handle) {
+  OVERLAPPED where{};
+  where.Offset = static_cast<DWORD>(kLockedByte & 0xFFFF'FFFFU);
+  where.OffsetHigh = static_cast<DWORD>(kLockedByte >> 32U);
+  ::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &where);
+}
 
 // The most one WriteFile call is asked to take; its count is a DWORD.
 constexpr std::size_t kLargestWrite = 1U << 30;
@@ -54,10 +68,19 @@ OpenedFile create_file(const char* name) noexcept {
   }
   // Others may read (and write) the table while it is being written, as on
   // POSIX systems; the handle is not inherited (no security attributes).
+  // Not truncated on opening: another run may hold the file, and its table
+  // stays whole until that run has closed it.
   const HANDLE handle =
       ::CreateFileW(wide.data(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return {kNoFile, last_error()};
+  lock_exclusively(handle);
+  // The handle's position is at the start: the end of the file moves there.
+  if (is_regular_file(reinterpret_cast<File>(handle)) && ::SetEndOfFile(handle) == 0) {
+    const NativeError error = last_error();
+    ::CloseHandle(handle);
+    return {kNoFile, error};
+  }
   return {reinterpret_cast<File>(handle), kNoError};
 }
 

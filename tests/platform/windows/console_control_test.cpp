@@ -22,7 +22,7 @@ constexpr int kStoodStill = 42;
 constexpr int kMovedOn = 43;
 
 // The action: does the installing thread make progress while it runs?
-void watch_the_installing_thread() noexcept {
+void watch_the_installing_thread(EndRequest /*request*/) noexcept {
   const std::uint64_t before = progress.load();
   ::Sleep(100);
   end_process(progress.load() == before ? kStoodStill : kMovedOn);
@@ -34,7 +34,7 @@ TEST(ConsoleControlDeathTest, InstallingThreadStandsStillWhileTheActionRuns) {
     SCOPED_TRACE(event == CTRL_C_EVENT ? "Ctrl-C" : "Ctrl-Break");
     EXPECT_EXIT(
         {
-          install_interrupt_handler(watch_the_installing_thread);
+          install_end_request_handler(watch_the_installing_thread);
           std::thread([event] {
             ::Sleep(20);
             handle_console_control(event);
@@ -45,18 +45,26 @@ TEST(ConsoleControlDeathTest, InstallingThreadStandsStillWhileTheActionRuns) {
   }
 }
 
-void must_not_run() noexcept { end_process(kMovedOn); }
+// The request the action was last called with.
+std::atomic<int> requested{-1};
+void note_request(EndRequest request) noexcept { requested.store(static_cast<int>(request)); }
 
-// Closing the console, logging off and shutting down are left to the
-// system's own handling.
-TEST(ConsoleControl, OtherEventsAreNotHandled) {
-  install_interrupt_handler(must_not_run);
+// Closing the console, logging off and shutting down put out the pending
+// output as the interrupt does, then leave the end of the process and its
+// status to the system; any other event goes to the system at once.
+TEST(ConsoleControl, SessionEndRunsTheActionAndLeavesTheEndToTheSystem) {
+  install_end_request_handler(note_request);
   for (const DWORD event :
        {static_cast<DWORD>(CTRL_CLOSE_EVENT), static_cast<DWORD>(CTRL_LOGOFF_EVENT),
         static_cast<DWORD>(CTRL_SHUTDOWN_EVENT)}) {
     SCOPED_TRACE(event);
+    requested.store(-1);
     EXPECT_EQ(handle_console_control(event), FALSE);
+    EXPECT_EQ(requested.load(), static_cast<int>(EndRequest::session_end));
   }
+  requested.store(-1);
+  EXPECT_EQ(handle_console_control(CTRL_SHUTDOWN_EVENT + 1), FALSE);
+  EXPECT_EQ(requested.load(), -1) << "an unknown event ran the action";
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+#pragma once
+// The system's file access with faults a test chooses: a disk that runs
+// out of space after so many bytes (taking a write in part, as tmpfs and a
+// file-size limit do, or refusing it whole, as ext4 does), writes taken a
+// few bytes at a time, writes interrupted before they take anything, a
+// failing close, a pipe in place of a regular file, and a call made just
+// before a chosen write (to raise a signal there).
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "platform/platform.hpp"
+#include "table/file_access.hpp"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <cerrno>
+#endif
+
+namespace zenota::testing_support {
+
+// The system's codes of a full disk, of a file grown beyond its limit, and
+// of a failing device.
+#if defined(_WIN32)
+inline constexpr platform::NativeError kNoSpace = ERROR_DISK_FULL;
+inline constexpr platform::NativeError kTooLarge = ERROR_HANDLE_DISK_FULL;
+inline constexpr platform::NativeError kDeviceFailure = ERROR_GEN_FAILURE;
+#else
+inline constexpr platform::NativeError kNoSpace = ENOSPC;
+inline constexpr platform::NativeError kTooLarge = EFBIG;
+inline constexpr platform::NativeError kDeviceFailure = EIO;
+#endif
+
+struct Faults {
+  // How a write that reaches past `space` is met.
+  enum class Refusal {
+    in_part,  // the bytes up to the limit are taken, the next attempt fails
+    whole,    // nothing is taken, the attempt fails
+  };
+  std::optional<std::uint64_t> space{};  // bytes the file can hold; none: no limit
+  Refusal refusal = Refusal::whole;
+  platform::NativeError error = kNoSpace;  // of a write beyond the space
+  std::size_t most_per_write = 0;          // an attempt takes at most this much; 0: all
+  int interrupt_every = 0;                 // every n-th attempt is interrupted; 0: none
+  bool as_pipe = false;                    // is_regular_file says false
+  platform::NativeError close_error = platform::kNoError;
+  // Called just before the write attempt of this number, counted from 1.
+  int call_before_write = 0;
+  void (*call)() = nullptr;
+};
+
+class FaultyFileAccess final : public FileAccess {
+ public:
+  explicit FaultyFileAccess(const Faults& faults) : faults_(faults) {}
+
+  platform::OpenedFile create_file(const char* name) noexcept override {
+    position_ = 0;
+    return system_.create_file(name);
+  }
+  bool is_regular_file(platform::File file) noexcept override {
+    return !faults_.as_pipe && system_.is_regular_file(file);
+  }
+  platform::WriteOutcome write_file(platform::File file,
+                                    std::span<const char> data) noexcept override {
+    const platform::WriteOutcome outcome = attempt(
+        data, position_, [&](std::span<const char> d) { return system_.write_file(file, d); });
+    position_ += outcome.written;
+    return outcome;
+  }
+  platform::WriteOutcome write_file_at(platform::File file, std::span<const char> data,
+                                       std::uint64_t offset) noexcept override {
+    return attempt(data, offset,
+                   [&](std::span<const char> d) { return system_.write_file_at(file, d, offset); });
+  }
+  platform::NativeError close_file(platform::File file) noexcept override {
+    const platform::NativeError error = system_.close_file(file);
+    return faults_.close_error != platform::kNoError ? faults_.close_error : error;
+  }
+
+  int attempts() const { return attempts_; }
+
+ private:
+  template <typename Write>
+  platform::WriteOutcome attempt(std::span<const char> data, std::uint64_t offset, Write write) {
+    ++attempts_;
+    if (attempts_ == faults_.call_before_write && faults_.call != nullptr) faults_.call();
+    if (faults_.interrupt_every > 0 && attempts_ % faults_.interrupt_every == 0) {
+      return {0, platform::kNoError, true};
+    }
+    std::size_t size = data.size();
+    if (faults_.most_per_write > 0) size = std::min(size, faults_.most_per_write);
+    if (faults_.space && offset + size > *faults_.space) {
+      const std::uint64_t room = offset < *faults_.space ? *faults_.space - offset : 0;
+      if (room == 0 || faults_.refusal == Faults::Refusal::whole) return {0, faults_.error};
+      size = static_cast<std::size_t>(room);
+    }
+    return write(data.first(size));
+  }
+
+  FileAccess& system_ = system_file_access();
+  Faults faults_;
+  std::uint64_t position_ = 0;  // of write_file
+  int attempts_ = 0;
+};
+
+}  // namespace zenota::testing_support
