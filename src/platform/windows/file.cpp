@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/platform.hpp"
+#include "platform/windows/attributes_to_create_again.hpp"
 
 namespace zenota::platform {
 namespace {
@@ -54,9 +55,17 @@ OpenedFile create_file(const char* name) noexcept {
   }
   // Others may read (and write) the table while it is being written, as on
   // POSIX systems; the handle is not inherited (no security attributes).
-  const HANDLE handle =
-      ::CreateFileW(wide.data(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const auto create = [&wide](DWORD attributes) {
+    return ::CreateFileW(wide.data(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         CREATE_ALWAYS, attributes, nullptr);
+  };
+  HANDLE handle = create(FILE_ATTRIBUTE_NORMAL);
+  if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
+    // Perhaps a hidden or system file, which only its own attributes replace.
+    const DWORD again = attributes_to_create_again(::GetFileAttributesW(wide.data()));
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    if (again != 0) handle = create(again);
+  }
   if (handle == INVALID_HANDLE_VALUE) return {kNoFile, last_error()};
   return {reinterpret_cast<File>(handle), kNoError};
 }
