@@ -9,8 +9,9 @@ namespace zenota::platform {
 
 // Ctrl-C and Ctrl-Break: suspends the thread that installed the handler,
 // runs the installed InterruptAction and ends the process with
-// kInterruptedStatus; does not return. Any other event: FALSE, for the
-// system's own handling.
+// kInterruptedStatus, within kInterruptBoundMilliseconds even when a write
+// of the action cannot finish (interrupt_deadline.hpp); does not return. Any other event: FALSE,
+// for the system's own handling.
 BOOL WINAPI handle_console_control(DWORD event) noexcept;
 
 }  // namespace zenota::platform

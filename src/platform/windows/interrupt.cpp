@@ -4,14 +4,18 @@
 // The system calls the handler on a new thread while the program's own
 // thread goes on. The InterruptAction reads the table writer's state as a
 // signal handler would, with the interrupted thread standing still: so that
-// thread is suspended first. The handler computes nothing in floating point
-// (a new thread's x87 works at 53-bit precision).
+// thread is suspended first. A write of the action may then wait for ever
+// (for the suspended thread's own write on the handle, or for a pipe that
+// is not read): a deadline ends the process when the bound passes. The
+// handler computes nothing in floating point (a new thread's x87 works at
+// 53-bit precision).
 
 #include <atomic>
 
 #include "common/run_failure.hpp"
 #include "platform/platform.hpp"
 #include "platform/windows/console_control.hpp"
+#include "platform/windows/interrupt_deadline.hpp"
 
 namespace zenota::platform {
 namespace {
@@ -35,6 +39,7 @@ BOOL WINAPI handle_console_control(DWORD event) noexcept {
   if (interrupt_taken.exchange(true)) {
     for (;;) ::Sleep(INFINITE);
   }
+  start_interrupt_deadline(kInterruptedStatus);
   const HANDLE thread = interrupted_thread.load(std::memory_order_acquire);
   if (thread != nullptr && ::GetThreadId(thread) != ::GetCurrentThreadId() &&
       ::SuspendThread(thread) != static_cast<DWORD>(-1)) {
@@ -61,6 +66,7 @@ void install_interrupt_handler(InterruptAction action) noexcept {
     interrupted_thread.store(thread, std::memory_order_release);
   }
   installed_action.store(action, std::memory_order_release);
+  prepare_interrupt_deadline();
   ::SetConsoleCtrlHandler(handle_console_control, TRUE);
 }
 

@@ -45,6 +45,38 @@ TEST(ConsoleControlDeathTest, InstallingThreadStandsStillWhileTheActionRuns) {
   }
 }
 
+// A pipe that nobody reads, and more to write to it than it holds.
+HANDLE unread_pipe = nullptr;
+constexpr DWORD kMoreThanThePipeHolds = 1U << 20;
+
+void write_to_the_unread_pipe() {
+  static char text[kMoreThanThePipeHolds];
+  DWORD taken = 0;
+  ::WriteFile(unread_pipe, text, sizeof text, &taken, nullptr);
+}
+
+void write_what_cannot_go() noexcept { write_to_the_unread_pipe(); }
+
+// The installing thread waits in a write that cannot finish, and the
+// action's own write to the same handle waits behind it or for room that
+// never comes: the handler ends the process all the same, when its bound
+// passes, with the interrupt's status.
+TEST(ConsoleControlDeathTest, EndsWhenTheActionsWriteCannotFinish) {
+  EXPECT_EXIT(
+      {
+        HANDLE read_end = nullptr;
+        if (::CreatePipe(&read_end, &unread_pipe, nullptr, 4096) == 0) end_process(kMovedOn);
+        install_interrupt_handler(write_what_cannot_go);
+        std::thread([] {
+          ::Sleep(100);
+          handle_console_control(CTRL_C_EVENT);
+        }).detach();
+        write_to_the_unread_pipe();
+        end_process(kMovedOn);
+      },
+      ::testing::ExitedWithCode(kInterruptedStatus), "");
+}
+
 void must_not_run() noexcept { end_process(kMovedOn); }
 
 // Closing the console, logging off and shutting down are left to the
