@@ -10,9 +10,29 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace zenota::platform {
+
+// ---- Arguments -----------------------------------------------------------
+
+// The character type of the arguments that the program's entry point gets:
+// bytes from exec on POSIX systems; on Windows UTF-16 (wmain), as the C
+// runtime split the command line.
+#if defined(_WIN32)
+using ArgumentCharacter = wchar_t;
+#else
+using ArgumentCharacter = char;
+#endif
+
+// The arguments after the program name (argv[1] to argv[argc - 1]) as the
+// program reads them. POSIX: the bytes as they are. Windows: each in the
+// ANSI code page, a character that the code page has no byte for (a
+// fullwidth digit, a symbol) as a byte that no argument rule takes, never a
+// look-alike of it (platform/windows/narrow_argument.hpp).
+std::vector<std::string> read_arguments(int argc, ArgumentCharacter** argv);
 
 // ---- Files ---------------------------------------------------------------
 
@@ -110,7 +130,13 @@ using EndRequestAction = void (*)(EndRequest request) noexcept;
 // From now on every request runs `action`, with no other request
 // interrupting it. A request that the process started with ignored (SIGINT
 // in a background job, SIGHUP under nohup, Ctrl-C disabled) stays ignored.
-void install_end_request_handler(EndRequestAction action) noexcept;
+//
+// On Windows the action of an interrupt writes while the interrupted thread
+// stands suspended, possibly inside a write of its own on the same handle,
+// which the action's write then waits behind: an interrupt whose action has
+// not ended the process within a second ends it with `overdue_status`.
+// (A POSIX signal handler's write does not wait for the interrupted thread.)
+void install_end_request_handler(EndRequestAction action, int overdue_status) noexcept;
 
 // ---- Process and clock ---------------------------------------------------
 

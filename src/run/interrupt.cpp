@@ -30,7 +30,9 @@ void end_early(platform::EndRequest request) noexcept {
 
 }  // namespace
 
-void install_early_end_handler() noexcept { platform::install_end_request_handler(end_early); }
+void install_early_end_handler() noexcept {
+  platform::install_end_request_handler(end_early, kInterruptedStatus);
+}
 
 InterruptEcho::InterruptEcho() noexcept {
   echo_on_interrupt.store(true, std::memory_order_release);

@@ -81,6 +81,25 @@ void append_all(int fd, std::string& out) {
   }
 }
 
+// Writes kPipeFill into the pipe until it takes no more, then leaves its
+// writes blocking again.
+void fill_pipe(int write_end) {
+  const int flags = ::fcntl(write_end, F_GETFL);
+  ::fcntl(write_end, F_SETFL, flags | O_NONBLOCK);
+  const std::array<char, 4096> page = [] {
+    std::array<char, 4096> fill;
+    fill.fill(kPipeFill);
+    return fill;
+  }();
+  // Whole pages while they fit, then single bytes: a write of up to a page
+  // goes in whole or not at all.
+  while (::write(write_end, page.data(), page.size()) > 0) {
+  }
+  while (::write(write_end, page.data(), 1) > 0) {
+  }
+  ::fcntl(write_end, F_SETFL, flags);
+}
+
 }  // namespace
 
 const char* program_path() { return ZENOTA_PROGRAM; }
@@ -218,6 +237,7 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const RunOp
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return;
     output_fd_ = pipe_fds[0];
     output_write = pipe_fds[1];
+    if (options.output == Output::full_pipe) fill_pipe(output_write);
     if (options.output == Output::closed_pipe) {
       ::close(output_fd_);  // before the fork: no reader is left anywhere
       output_fd_ = -1;

@@ -16,11 +16,17 @@ namespace zenota::e2e {
 enum class Output {
   captured,     // a pipe read to its end
   closed_pipe,  // a pipe whose reader closed it before the program started
-  terminal,     // a pseudo-terminal without output processing, read back
+  // A pipe filled to the last byte with kPipeFill before the program
+  // starts, read only by finish(): every write of the program waits.
+  full_pipe,
+  terminal,  // a pseudo-terminal without output processing, read back
   // The same terminal with its output stopped, as by Ctrl-S, before the
   // program starts: its writes wait until resume_terminal().
   stopped_terminal,
 };
+
+// What fills the pipe of Output::full_pipe.
+inline constexpr char kPipeFill = '#';
 
 // The program always starts with SIGINT, SIGTERM, SIGHUP, SIGPIPE and
 // SIGXFSZ at their default actions and no signal blocked, as from an

@@ -48,7 +48,7 @@ extern "C" void on_end_signal(int signal) {
 
 }  // namespace
 
-void install_end_request_handler(EndRequestAction action) noexcept {
+void install_end_request_handler(EndRequestAction action, int /*overdue_status*/) noexcept {
   installed_action.store(action, std::memory_order_release);
   struct sigaction handler {};
   handler.sa_handler = on_end_signal;

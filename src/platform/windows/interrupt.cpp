@@ -5,13 +5,17 @@
 // The system calls the handler on a new thread while the program's own
 // thread goes on. The EndRequestAction reads the table writer's state as a
 // signal handler would, with the interrupted thread standing still: so that
-// thread is suspended first. The handler computes nothing in floating point
-// (a new thread's x87 works at 53-bit precision).
+// thread is suspended first. A write of the action may then wait for ever
+// (for the suspended thread's own write on the handle, or for a pipe that
+// is not read): a deadline ends the process when the bound passes. The
+// handler computes nothing in floating point (a new thread's x87 works at
+// 53-bit precision).
 
 #include <atomic>
 
 #include "platform/platform.hpp"
 #include "platform/windows/console_control.hpp"
+#include "platform/windows/interrupt_deadline.hpp"
 
 namespace zenota::platform {
 namespace {
@@ -52,6 +56,9 @@ BOOL WINAPI handle_console_control(DWORD event) noexcept {
   if (interrupt_taken.exchange(true)) {
     for (;;) ::Sleep(INFINITE);
   }
+  // Only an interrupt's action ends the process itself; the system ends it
+  // after a session's end, within a bound of its own.
+  if (request == EndRequest::interrupt) start_interrupt_deadline();
   const HANDLE thread = interrupted_thread.load(std::memory_order_acquire);
   const bool suspended = thread != nullptr && ::GetThreadId(thread) != ::GetCurrentThreadId() &&
                          ::SuspendThread(thread) != static_cast<DWORD>(-1);
@@ -72,7 +79,7 @@ BOOL WINAPI handle_console_control(DWORD event) noexcept {
   return FALSE;
 }
 
-void install_end_request_handler(EndRequestAction action) noexcept {
+void install_end_request_handler(EndRequestAction action, int overdue_status) noexcept {
   // A process started with Ctrl-C ignored (SetConsoleCtrlHandler(NULL, TRUE)
   // in its creator, or a new process group) keeps it ignored: the system
   // then calls no handler for Ctrl-C at all.
@@ -84,6 +91,7 @@ void install_end_request_handler(EndRequestAction action) noexcept {
     interrupted_thread.store(thread, std::memory_order_release);
   }
   installed_action.store(action, std::memory_order_release);
+  prepare_interrupt_deadline(overdue_status);
   ::SetConsoleCtrlHandler(handle_console_control, TRUE);
 }
 

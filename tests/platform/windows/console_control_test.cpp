@@ -34,7 +34,7 @@ TEST(ConsoleControlDeathTest, InstallingThreadStandsStillWhileTheActionRuns) {
     SCOPED_TRACE(event == CTRL_C_EVENT ? "Ctrl-C" : "Ctrl-Break");
     EXPECT_EXIT(
         {
-          install_end_request_handler(watch_the_installing_thread);
+          install_end_request_handler(watch_the_installing_thread, kMovedOn);
           std::thread([event] {
             ::Sleep(20);
             handle_console_control(event);
@@ -49,11 +49,45 @@ TEST(ConsoleControlDeathTest, InstallingThreadStandsStillWhileTheActionRuns) {
 std::atomic<int> requested{-1};
 void note_request(EndRequest request) noexcept { requested.store(static_cast<int>(request)); }
 
+// A pipe that nobody reads, and more to write to it than it holds.
+HANDLE unread_pipe = nullptr;
+constexpr DWORD kMoreThanThePipeHolds = 1U << 20;
+
+void write_to_the_unread_pipe() {
+  static char text[kMoreThanThePipeHolds];
+  DWORD taken = 0;
+  ::WriteFile(unread_pipe, text, sizeof text, &taken, nullptr);
+}
+
+void write_what_cannot_go(EndRequest /*request*/) noexcept { write_to_the_unread_pipe(); }
+
+constexpr int kOverdue = 44;
+
+// The installing thread waits in a write that cannot finish, and the
+// action's own write to the same handle waits behind it or for room that
+// never comes: the handler ends the process all the same, when its bound
+// passes, with the overdue status.
+TEST(ConsoleControlDeathTest, EndsWhenTheActionsWriteCannotFinish) {
+  EXPECT_EXIT(
+      {
+        HANDLE read_end = nullptr;
+        if (::CreatePipe(&read_end, &unread_pipe, nullptr, 4096) == 0) end_process(kMovedOn);
+        install_end_request_handler(write_what_cannot_go, kOverdue);
+        std::thread([] {
+          ::Sleep(100);
+          handle_console_control(CTRL_C_EVENT);
+        }).detach();
+        write_to_the_unread_pipe();
+        end_process(kMovedOn);
+      },
+      ::testing::ExitedWithCode(kOverdue), "");
+}
+
 // Closing the console, logging off and shutting down put out the pending
 // output as the interrupt does, then leave the end of the process and its
 // status to the system; any other event goes to the system at once.
 TEST(ConsoleControl, SessionEndRunsTheActionAndLeavesTheEndToTheSystem) {
-  install_end_request_handler(note_request);
+  install_end_request_handler(note_request, kMovedOn);
   for (const DWORD event :
        {static_cast<DWORD>(CTRL_CLOSE_EVENT), static_cast<DWORD>(CTRL_LOGOFF_EVENT),
         static_cast<DWORD>(CTRL_SHUTDOWN_EVENT)}) {

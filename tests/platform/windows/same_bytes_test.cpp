@@ -30,8 +30,8 @@ void expect_same_bytes(const std::vector<ArgumentSet>& sets) {
     EXPECT_EQ(windows.process.signal, 0);
     EXPECT_EQ(windows.process.exit_status, linux_run.process.exit_status);
     EXPECT_EQ(windows.process.output, linux_run.process.output);
-    ASSERT_EQ(windows.table.has_value(), linux_run.table.has_value());
-    if (windows.table) {
+    EXPECT_EQ(windows.table.has_value(), linux_run.table.has_value());
+    if (windows.table && linux_run.table) {
       EXPECT_EQ(windows.table->size(), linux_run.table->size());
       EXPECT_TRUE(*windows.table == *linux_run.table) << "the tables differ";
     }
@@ -101,6 +101,27 @@ TEST(SameBytes, ArgumentsWithBlanksAndQuotes) {
       {"a quote", {"20\"", "2", "2001"}},
       {"backslashes and a quote", {"20", "2", "2001", "17", "00", R"(13.97\\")", "3"}},
       {"an empty argument", {"", "2", "2001", "17", "00", "13.97", "3"}},
+  });
+}
+
+// Characters beyond ASCII, in UTF-8 to both programs (wine, run in a UTF-8
+// locale, hands zenota.exe their UTF-16). None is a digit, a sign or a
+// switch to the Linux program, so zenota.exe must not read a look-alike
+// into them either.
+TEST(SameBytes, ArgumentsBeyondAscii) {
+  expect_same_bytes({
+      {"a symbol as the day", words("\u263A 2 2001 17 0 13.97 1")},
+      {"a fullwidth solidus before a letter", words("\uFF0Fx 2 2001 17 0 13.97 1")},
+      {"fullwidth digits as the day", words("\uFF12\uFF10 2 2001 17 0 13.97 1")},
+      {"a fullwidth question mark", words("\uFF1F 2 2001 17 0 13.97 1")},
+      {"a fullwidth dollar before hexadecimal digits", words("\uFF0414 2 2001 17 0 13.97 1")},
+      {"a fullwidth minus on the longitude", words("20 2 2001 17 0 \uFF0D13.97 1")},
+      {"a fullwidth e in the longitude's exponent", words("20 2 2001 17 0 1.397\uFF451 1")},
+      {"a fullwidth digit after the rows", words("20 2 2001 17 0 13.97 1\uFF15")},
+      {"a letter of the code page", words("\u00E9 2 2001 17 0 13.97 1")},
+      {"a superscript two", words("2\u00B2 2 2001 17 0 13.97 1")},
+      {"a no-break space before the day", words("\u00A020 2 2001 17 0 13.97 1")},
+      {"a character beyond the 16-bit range", words("\U0001F600 2 2001 17 0 13.97 1")},
   });
 }
 
