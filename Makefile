@@ -12,7 +12,10 @@ TEST_DEPS := $(BUILD_DEPS) libgtest-dev liberfa-dev libbenchmark-dev locales
 # The checks beyond `make test` (README, "Checks beyond the tests").
 FUZZ_DEPS := $(BUILD_DEPS) clang-14 libclang-rt-14-dev
 TIDY_DEPS := $(TEST_DEPS) $(FUZZ_DEPS) clang-tidy-14
-PACKAGE_DEPS := $(BUILD_DEPS) dpkg-dev file man-db groff-base lintian git
+# Building the .deb; checking it (make package-test) also needs lintian and
+# the manual-page tools.
+PACKAGE_DEPS := $(BUILD_DEPS) dpkg-dev file git
+PACKAGE_TEST_DEPS := $(PACKAGE_DEPS) man-db groff-base lintian
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The configure, build and test preset of `make test`; CI takes `ci`, the
@@ -24,6 +27,7 @@ MAINTAINER ?=
 
 .PHONY: run build test bench deps-build deps-test clean
 .PHONY: test-sanitize fuzz tidy package package-test deps-fuzz deps-tidy deps-package
+.PHONY: deps-package-test
 
 run: build
 	./build/release/zenota $(ARGS)
@@ -66,7 +70,7 @@ package: deps-package
 # those of the release build; as root also installs and removes it with
 # apt-get. Then builds it twice from exports of the last commit and checks
 # that the two are the same bytes.
-package-test: package build
+package-test: package build deps-package-test
 	sh scripts/package-test.sh
 	sh scripts/package-reproducible.sh
 
@@ -78,6 +82,9 @@ deps-tidy:
 
 deps-package:
 	@sh scripts/install-deps.sh $(PACKAGE_DEPS)
+
+deps-package-test:
+	@sh scripts/install-deps.sh $(PACKAGE_TEST_DEPS)
 
 deps-build:
 	@sh scripts/install-deps.sh $(BUILD_DEPS)
