@@ -21,11 +21,15 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The configure, build and test preset of `make test`; CI takes `ci`, the
 # same build with warnings as errors, in build/ci.
 TEST_PRESET ?= test
+# Where `make install` puts the program and its manual page: PREFIX/bin and
+# PREFIX/share/man/man1, under DESTDIR when that is set.
+PREFIX ?= /usr/local
+DESTDIR ?=
 # The package's Maintainer field, "Name <address>"; empty: the default of
 # cmake/packaging.cmake.
 MAINTAINER ?=
 
-.PHONY: run build test bench deps-build deps-test clean
+.PHONY: run build install test bench deps-build deps-test clean
 .PHONY: test-sanitize fuzz tidy package package-test deps-fuzz deps-tidy deps-package
 .PHONY: deps-package-test
 
@@ -35,6 +39,10 @@ run: build
 build: deps-build
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
+
+# The release build's program, stripped, and the manual page.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build/release --strip --prefix "$(PREFIX)"
 
 test: deps-test
 	cmake --preset $(TEST_PRESET)
