@@ -5,12 +5,12 @@
 # that introduce it), so an edit of either side that breaks the other
 # fails. Registered with CTest as documented_examples.
 #
-#   sh scripts/check-examples.sh PROGRAM VERSION
+#   sh tests/docs/check-examples.sh PROGRAM VERSION
 #
 # PROGRAM is the built zenota, VERSION the project's version.
 
 set -eu
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 [ $# -eq 2 ] || { echo "usage: $0 PROGRAM VERSION" >&2; exit 2; }
 program=$(realpath "$1")
