@@ -33,8 +33,13 @@ MAINTAINER ?=
 .PHONY: test-sanitize fuzz tidy package package-test deps-fuzz deps-tidy deps-package
 .PHONY: deps-package-test
 
+# The program says nothing on success; the Makefile says where the table
+# went when this run wrote one (not for the usage screen).
 run: build
+	@touch build/run.stamp
 	./build/release/zenota $(ARGS)
+	@if [ -f zenota.txt ] && [ ! build/run.stamp -nt zenota.txt ]; then \
+	  echo "make run: the table is in $(CURDIR)/zenota.txt"; fi
 
 build: deps-build
 	cmake --preset release
