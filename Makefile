@@ -111,7 +111,8 @@ clean:
 # Windows (README, "Windows"): zenota.exe cross-built with mingw-w64 and its
 # zip in build/windows; `make test-windows` runs the unit tests cross-built
 # under wine, then the end-to-end tests and the comparisons with the Linux
-# build against build/windows/zenota.exe, in a wine prefix under build/.
+# build against build/windows/zenota.exe, in a wine prefix under build/, and
+# last builds the zip twice from exports of the commit and compares them.
 WINDOWS_DEPS := cmake make g++-mingw-w64-x86-64
 WINDOWS_TEST_DEPS := $(TEST_DEPS) $(WINDOWS_DEPS) googletest wine
 WINE_PREFIX := $(CURDIR)/build/wine
@@ -123,7 +124,7 @@ WINE_E2E_TARGETS := zenota zenota_e2e_tests_wine zenota_e2e_extreme_tests_wine z
 
 windows: deps-windows
 	cmake -S . -B build/windows $(MINGW_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-	cmake --build build/windows -j $(JOBS)
+	cmake --build build/windows -j $(JOBS) --target package
 
 test-windows: windows deps-test-windows
 	test -f $(WINE_PREFIX)/system.reg || { env $(WINE_ENV) wineboot -i && env $(WINE_ENV) wineserver -w; }
@@ -135,6 +136,7 @@ test-windows: windows deps-test-windows
 	  -DZENOTA_WINDOWS_PROGRAM=$(CURDIR)/build/windows/zenota.exe
 	cmake --build build/wine-e2e -j $(JOBS) $(addprefix --target ,$(WINE_E2E_TARGETS))
 	env $(WINE_ENV) ctest --test-dir build/wine-e2e -R '^wine[.]' --output-on-failure -j $(JOBS)
+	JOBS=$(JOBS) sh scripts/windows-reproducible.sh
 
 deps-windows:
 	@sh scripts/install-deps.sh $(WINDOWS_DEPS)
