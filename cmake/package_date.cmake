@@ -6,3 +6,7 @@
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} "${CPACK_ZENOTA_SOURCE_DATE_EPOCH}")
 endif()
+
+# A zip entry also carries its date as a DOS date and time, which is local
+# time: in UTC it is the same wherever the zip is made.
+set(ENV{TZ} UTC)
