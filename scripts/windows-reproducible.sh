@@ -18,29 +18,10 @@ fail() {
   exit 1
 }
 
-commit=$(git rev-parse --verify HEAD 2>/dev/null) || fail "not a git checkout with a commit"
-rm -rf "$top"
-for copy in first second; do
-  mkdir -p "$top/$copy"
-  git archive --format=tar "$commit" | tar -x -C "$top/$copy"
-  case $copy in
-    first) environment="TZ=UTC LC_ALL=C" ;;
-    second) environment="TZ=Pacific/Kiritimati LC_ALL=C.UTF-8" ;;
-  esac
-  echo "windows-reproducible: building $commit in $top/$copy ($environment)"
-  # The date comes from the export, not from the caller's environment.
-  # shellcheck disable=SC2086  # the environment is meant to split into words
-  (cd "$top/$copy" && env -u SOURCE_DATE_EPOCH -u MAKEFLAGS -u MAKELEVEL $environment \
-    make windows JOBS="$jobs" >build.log 2>&1) ||
-    { tail -n 30 "$top/$copy/build.log" >&2; fail "make windows in $top/$copy"; }
-done
-
-set -- "$top"/first/build/windows/zenota-*-windows-x86_64.zip
-[ $# -eq 1 ] && [ -f "$1" ] || fail "no single zip in $top/first/build/windows"
-first=$1
-set -- "$top"/second/build/windows/zenota-*-windows-x86_64.zip
-[ $# -eq 1 ] && [ -f "$1" ] || fail "no single zip in $top/second/build/windows"
-second=$1
+. scripts/two-exports.sh
+build_two_exports "$top" "make windows JOBS=$jobs"
+first=$(the_one "$top/first/build/windows/zenota-*-windows-x86_64.zip")
+second=$(the_one "$top/second/build/windows/zenota-*-windows-x86_64.zip")
 if ! cmp "$first" "$second"; then
   for zip in "$first" "$second"; do
     echo "$zip:" >&2

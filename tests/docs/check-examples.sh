@@ -447,12 +447,7 @@ shell_forms() {
     set +f
     in_trap_folder direct "$program" "$@"
     in_trap_folder shell sh -c "$typed"
-    if [ "$status_direct" -eq "$status_shell" ] && cmp -s "$work/direct.out" "$work/shell.out" &&
-      diff -r "$work/direct" "$work/shell" >/dev/null; then
-      pass "$where: \`$line\` in a POSIX shell passes $*"
-    else
-      fail "$where: \`$line\` in a POSIX shell does not pass $* (status $status_shell, not $status_direct)"
-    fi
+    same_as_direct shell "$where: \`$line\` in a POSIX shell" "$@"
   done <"$work/shell-forms"
 }
 # in_trap_folder NAME COMMAND...: runs the command in a new folder $work/NAME
@@ -468,6 +463,21 @@ in_trap_folder() {
   (cd "$work/$name" && FF=7 PATH="$work/bin:$PATH" exec "$@") >"$work/$name.out" 2>/dev/null </dev/null ||
     code=$?
   eval "status_$name=\$code"
+}
+# same_as_direct NAME TEXT WORD...: passes when the run in $work/NAME did
+# what the run in $work/direct did with the words: the same status, output
+# and files.
+same_as_direct() {
+  name=$1
+  text=$2
+  shift 2
+  eval "code=\$status_$name"
+  if [ "$status_direct" -eq "$code" ] && cmp -s "$work/direct.out" "$work/$name.out" &&
+    diff -r "$work/direct" "$work/$name" >/dev/null; then
+    pass "$text passes $*"
+  else
+    fail "$text does not pass $* (status $code, not $status_direct)"
+  fi
 }
 
 # The examples for cmd.exe: every line of a ```bat block of README.md and
@@ -504,19 +514,11 @@ cmd_forms() {
     set -- ${line#zenota.exe}
     set +f
     in_trap_folder direct "$program" "$@"
-    rm -rf "$work/cmd"
-    mkdir "$work/cmd"
-    : >"$work/cmd/a"
-    cp "$windows_program" "$work/cmd/zenota.exe"
-    status_cmd=0
-    (cd "$work/cmd" && wine cmd /c "$line") >"$work/cmd.out" 2>/dev/null </dev/null || status_cmd=$?
-    rm -f "$work/cmd/zenota.exe"
-    if [ "$status_direct" -eq "$status_cmd" ] && cmp -s "$work/direct.out" "$work/cmd.out" &&
-      diff -r "$work/direct" "$work/cmd" >/dev/null; then
-      pass "$where: \`$line\` in cmd.exe (wine) passes $*"
-    else
-      fail "$where: \`$line\` in cmd.exe (wine) does not pass $* (status $status_cmd, not $status_direct)"
-    fi
+    # zenota.exe beside the table only while cmd.exe runs it.
+    # shellcheck disable=SC2016  # expanded by the inner shell
+    in_trap_folder cmd sh -c 'cp "$0" zenota.exe && wine cmd /c "$1"; code=$?; rm -f zenota.exe; exit $code' \
+      "$windows_program" "$line"
+    same_as_direct cmd "$where: \`$line\` in cmd.exe (wine)" "$@"
   done <"$work/cmd-forms"
 }
 
