@@ -12,25 +12,42 @@ TEST_DEPS := $(BUILD_DEPS) libgtest-dev liberfa-dev libbenchmark-dev locales e2f
 # The checks beyond `make test` (README, "Checks beyond the tests").
 FUZZ_DEPS := $(BUILD_DEPS) clang-14 libclang-rt-14-dev
 TIDY_DEPS := $(TEST_DEPS) $(FUZZ_DEPS) clang-tidy-14
-PACKAGE_DEPS := $(BUILD_DEPS) dpkg-dev file man-db groff-base lintian git
+# Building the .deb; checking it (make package-test) also needs lintian and
+# the manual-page tools.
+PACKAGE_DEPS := $(BUILD_DEPS) dpkg-dev file git
+PACKAGE_TEST_DEPS := $(PACKAGE_DEPS) man-db groff-base lintian
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The configure, build and test preset of `make test`; CI takes `ci`, the
 # same build with warnings as errors, in build/ci.
 TEST_PRESET ?= test
+# Where `make install` puts the program and its manual page: PREFIX/bin and
+# PREFIX/share/man/man1, under DESTDIR when that is set.
+PREFIX ?= /usr/local
+DESTDIR ?=
 # The package's Maintainer field, "Name <address>"; empty: the default of
 # cmake/packaging.cmake.
 MAINTAINER ?=
 
-.PHONY: run build test bench deps-build deps-test clean
+.PHONY: run build install test bench deps-build deps-test clean
 .PHONY: test-sanitize fuzz tidy package package-test deps-fuzz deps-tidy deps-package
+.PHONY: deps-package-test
 
+# The program says nothing on success; the Makefile says where the table
+# went when this run wrote one (not for the usage screen).
 run: build
+	@touch build/run.stamp
 	./build/release/zenota $(ARGS)
+	@if [ -f zenota.txt ] && [ ! build/run.stamp -nt zenota.txt ]; then \
+	  echo "make run: the table is in $(CURDIR)/zenota.txt"; fi
 
 build: deps-build
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
+
+# The release build's program, stripped, and the manual page.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build/release --strip --prefix "$(PREFIX)"
 
 test: deps-test
 	cmake --preset $(TEST_PRESET)
@@ -66,7 +83,7 @@ package: deps-package
 # those of the release build; as root also installs and removes it with
 # apt-get. Then builds it twice from exports of the last commit and checks
 # that the two are the same bytes.
-package-test: package build
+package-test: package build deps-package-test
 	sh scripts/package-test.sh
 	sh scripts/package-reproducible.sh
 
@@ -78,6 +95,9 @@ deps-tidy:
 
 deps-package:
 	@sh scripts/install-deps.sh $(PACKAGE_DEPS)
+
+deps-package-test:
+	@sh scripts/install-deps.sh $(PACKAGE_TEST_DEPS)
 
 deps-build:
 	@sh scripts/install-deps.sh $(BUILD_DEPS)
@@ -91,7 +111,8 @@ clean:
 # Windows (README, "Windows"): zenota.exe cross-built with mingw-w64 and its
 # zip in build/windows; `make test-windows` runs the unit tests cross-built
 # under wine, then the end-to-end tests and the comparisons with the Linux
-# build against build/windows/zenota.exe, in a wine prefix under build/.
+# build against build/windows/zenota.exe, in a wine prefix under build/, and
+# last builds the zip twice from exports of the commit and compares them.
 WINDOWS_DEPS := cmake make g++-mingw-w64-x86-64
 WINDOWS_TEST_DEPS := $(TEST_DEPS) $(WINDOWS_DEPS) googletest wine
 WINE_PREFIX := $(CURDIR)/build/wine
@@ -103,7 +124,7 @@ WINE_E2E_TARGETS := zenota zenota_e2e_tests_wine zenota_e2e_extreme_tests_wine z
 
 windows: deps-windows
 	cmake -S . -B build/windows $(MINGW_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-	cmake --build build/windows -j $(JOBS)
+	cmake --build build/windows -j $(JOBS) --target package
 
 test-windows: windows deps-test-windows
 	test -f $(WINE_PREFIX)/system.reg || { env $(WINE_ENV) wineboot -i && env $(WINE_ENV) wineserver -w; }
@@ -115,6 +136,7 @@ test-windows: windows deps-test-windows
 	  -DZENOTA_WINDOWS_PROGRAM=$(CURDIR)/build/windows/zenota.exe
 	cmake --build build/wine-e2e -j $(JOBS) $(addprefix --target ,$(WINE_E2E_TARGETS))
 	env $(WINE_ENV) ctest --test-dir build/wine-e2e -R '^wine[.]' --output-on-failure -j $(JOBS)
+	JOBS=$(JOBS) sh scripts/windows-reproducible.sh
 
 deps-windows:
 	@sh scripts/install-deps.sh $(WINDOWS_DEPS)

@@ -14,7 +14,8 @@
 #   configure step;
 # - the flags are directory compile options, which come before the
 #   project's own target options on every command line, so
-#   -ffp-contract=off -fno-fast-math (zenota_warnings) stay last and win.
+#   -ffp-contract=off -fno-fast-math (zenota_floating_point) stay last and
+#   win.
 #
 # Included before any target is defined.
 

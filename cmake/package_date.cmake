@@ -1,8 +1,12 @@
 # Read by cpack (CPACK_PROJECT_CONFIG_FILE) before it makes the package: the
-# DEB generator dates every member of the archive by SOURCE_DATE_EPOCH from
-# the environment, so the date worked out at configure time goes there
-# unless the caller has set one.
+# DEB and ZIP generators date every member of the archive by
+# SOURCE_DATE_EPOCH from the environment, so the date worked out at
+# configure time goes there unless the caller has set one.
 
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} "${CPACK_ZENOTA_SOURCE_DATE_EPOCH}")
 endif()
+
+# A zip entry also carries its date as a DOS date and time, which is local
+# time: in UTC it is the same wherever the zip is made.
+set(ENV{TZ} UTC)

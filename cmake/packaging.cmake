@@ -9,10 +9,8 @@
 # revision), so the changelog is changelog.gz.
 #
 # Reproducible: every file date in the package, and the dates of the
-# archive's own members, are SOURCE_DATE_EPOCH, which CPack's DEB generator
-# honours; it is taken from the environment when set there, else from the
-# last commit, else (an export without .git, such as `git archive`, which
-# dates every file by the commit) from the date of CMakeLists.txt.
+# archive's own members, are SOURCE_DATE_EPOCH (cmake/source_date.cmake),
+# which CPack's DEB generator honours.
 
 set(ZENOTA_DEB_MAINTAINER "the zenota authors <zenota@example.org>"
     CACHE STRING "The package's Maintainer field: a name and a mail address in <>")
@@ -21,36 +19,7 @@ if(NOT ZENOTA_DEB_MAINTAINER MATCHES "^[^<>@]*[^<>@ ] <[^<>@ ]+@[^<>@ ]+\\.[^<>@
                       "not `${ZENOTA_DEB_MAINTAINER}`")
 endif()
 
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(zenota_source_date "$ENV{SOURCE_DATE_EPOCH}")
-else()
-  set(zenota_source_date "")
-  find_package(Git QUIET)
-  if(GIT_FOUND)
-    # Only this project's own history, not that of a repository around an
-    # exported tree.
-    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel
-                    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-                    OUTPUT_VARIABLE git_top OUTPUT_STRIP_TRAILING_WHITESPACE
-                    RESULT_VARIABLE git_status ERROR_QUIET)
-    if(git_status EQUAL 0)
-      file(REAL_PATH "${git_top}" git_top)
-      file(REAL_PATH "${PROJECT_SOURCE_DIR}" source_top)
-      if(git_top STREQUAL source_top)
-        execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
-                        WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-                        OUTPUT_VARIABLE zenota_source_date OUTPUT_STRIP_TRAILING_WHITESPACE
-                        ERROR_QUIET)
-      endif()
-    endif()
-  endif()
-  if(NOT zenota_source_date MATCHES "^[0-9]+$")
-    file(TIMESTAMP "${PROJECT_SOURCE_DIR}/CMakeLists.txt" zenota_source_date "%s" UTC)
-  endif()
-endif()
-if(NOT zenota_source_date MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "SOURCE_DATE_EPOCH must be seconds since 1970, not `${zenota_source_date}`")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/source_date.cmake)
 
 # The changelog's newest entry must be this version.
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/debian/changelog" changelog_top LIMIT_COUNT 1)

@@ -1,21 +1,34 @@
-# Run by the windows_zip target (cmake -P): the zip of the Windows program,
-# ZIP, with the program (stripped), the README and the licence in a folder
-# named as the zip. Variables: ZIP, FOLDER, PROGRAM, STRIP, SOURCE_DIR.
-set(stage "${CMAKE_CURRENT_BINARY_DIR}/zip-stage")
-file(REMOVE_RECURSE "${stage}")
-file(MAKE_DIRECTORY "${stage}/${FOLDER}")
-file(COPY "${PROGRAM}" DESTINATION "${stage}/${FOLDER}")
-get_filename_component(program_name "${PROGRAM}" NAME)
-if(STRIP)
-  execute_process(COMMAND "${STRIP}" "${stage}/${FOLDER}/${program_name}" COMMAND_ERROR_IS_FATAL ANY)
-endif()
-file(COPY "${SOURCE_DIR}/README.md" DESTINATION "${stage}/${FOLDER}")
-if(EXISTS "${SOURCE_DIR}/LICENSE")
-  file(COPY "${SOURCE_DIR}/LICENSE" DESTINATION "${stage}/${FOLDER}")
-else()
-  message(WARNING "no LICENSE in the source tree: the zip goes without it")
-endif()
-file(REMOVE "${ZIP}")
-execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cf "${ZIP}" --format=zip "${FOLDER}"
-                WORKING_DIRECTORY "${stage}" COMMAND_ERROR_IS_FATAL ANY)
-file(REMOVE_RECURSE "${stage}")
+# The zip for Windows users, build/windows/zenota-X.Y.Z-windows-x86_64.zip,
+# made by CPack's ZIP generator (the package target, `make windows`): in a
+# folder of the zip's name
+#   zenota.exe    the program, stripped
+#   README.txt    docs/windows/README.txt, for someone at a Windows prompt
+#   LICENSE.txt   LICENSE
+# the two texts with CR LF line ends, as Windows editors expect.
+#
+# Reproducible: CPack dates every entry by SOURCE_DATE_EPOCH
+# (cmake/source_date.cmake), the entries come in a fixed order, and the
+# program carries no time stamp (cmake/windows_program.cmake).
+
+include(${CMAKE_CURRENT_LIST_DIR}/source_date.cmake)
+
+foreach(text IN ITEMS "docs/windows/README.txt;README.txt" "LICENSE;LICENSE.txt")
+  list(GET text 0 source)
+  list(GET text 1 name)
+  configure_file("${PROJECT_SOURCE_DIR}/${source}" "${PROJECT_BINARY_DIR}/zip/${name}" @ONLY
+                 NEWLINE_STYLE CRLF)
+  install(FILES "${PROJECT_BINARY_DIR}/zip/${name}" DESTINATION .)
+endforeach()
+install(TARGETS zenota RUNTIME DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME zenota)
+set(CPACK_PACKAGE_VENDOR "the zenota authors")
+set(CPACK_PACKAGE_FILE_NAME zenota-${PROJECT_VERSION}-windows-x86_64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_ZENOTA_SOURCE_DATE_EPOCH "${zenota_source_date}")
+# Read by cpack before it builds: puts SOURCE_DATE_EPOCH into its environment.
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/package_date.cmake")
+
+include(CPack)

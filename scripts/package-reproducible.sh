@@ -16,29 +16,10 @@ fail() {
   exit 1
 }
 
-commit=$(git rev-parse --verify HEAD 2>/dev/null) || fail "not a git checkout with a commit"
-rm -rf "$top"
-for copy in first second; do
-  mkdir -p "$top/$copy"
-  git archive --format=tar "$commit" | tar -x -C "$top/$copy"
-  case $copy in
-    first) environment="TZ=UTC LC_ALL=C" ;;
-    second) environment="TZ=Pacific/Kiritimati LC_ALL=C.UTF-8" ;;
-  esac
-  echo "package-reproducible: building $commit in $top/$copy ($environment)"
-  # The date comes from the export, not from the caller's environment.
-  # shellcheck disable=SC2086  # the environment is meant to split into words
-  (cd "$top/$copy" && env -u SOURCE_DATE_EPOCH $environment sh -c \
-    "cmake --preset package && cmake --build --preset package -j $jobs" >build.log 2>&1) ||
-    { tail -n 30 "$top/$copy/build.log" >&2; fail "the package build in $top/$copy"; }
-done
-
-set -- "$top"/first/build/package/zenota_*.deb
-[ $# -eq 1 ] && [ -f "$1" ] || fail "no single .deb in $top/first/build/package"
-first=$1
-set -- "$top"/second/build/package/zenota_*.deb
-[ $# -eq 1 ] && [ -f "$1" ] || fail "no single .deb in $top/second/build/package"
-second=$1
+. scripts/two-exports.sh
+build_two_exports "$top" "cmake --preset package && cmake --build --preset package -j $jobs"
+first=$(the_one "$top/first/build/package/zenota_*.deb")
+second=$(the_one "$top/second/build/package/zenota_*.deb")
 if ! cmp "$first" "$second"; then
   for deb in "$first" "$second"; do
     echo "$deb:" >&2

@@ -6,8 +6,9 @@
 #   architecture, and the dependencies on the C, GCC and C++ runtime
 #   libraries; the program in it is linked dynamically;
 # - lintian --pedantic finds no error and no warning;
-# - the copyright file is machine-readable with the MIT licence, the
-#   changelog's newest entry is the package's version;
+# - the copyright file is machine-readable, the MIT licence under its
+#   copyright-format name Expat; the changelog's newest entry is the
+#   package's version;
 # - the manual page renders with man and groff without a warning;
 # - the program in it runs (the usage screen and the worked example), and
 #   writes the same tables, status and output as the release build
@@ -80,7 +81,7 @@ fi
 doc="$work/root/usr/share/doc/zenota"
 grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
   fail "the copyright file is not machine-readable (no Format line)"
-grep -qx 'License: MIT' "$doc/copyright" || fail "the copyright file names no MIT licence"
+grep -qx 'License: Expat' "$doc/copyright" || fail "the copyright file does not name the licence Expat"
 grep -qx 'Comment: SPDX-License-Identifier: MIT' "$doc/copyright" ||
   fail "the copyright file has no SPDX identifier"
 gzip -t "$doc/changelog.gz" || fail "changelog.gz is not a gzip file"

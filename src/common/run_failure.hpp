@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 namespace zenota {
 
@@ -41,6 +42,15 @@ struct FailureLocation {
   FailureArea area = FailureArea::real_store;
   std::uint16_t detail = 0;
 };
+
+// The location `detail`, an enumerator of an area's details: the area is
+// that of the enumeration, which names it with a function failure_area
+// beside it, and the detail is the enumerator's number.
+template <typename Detail>
+requires std::is_enum_v<Detail>
+constexpr FailureLocation at(Detail detail) noexcept {
+  return {failure_area(detail), static_cast<std::uint16_t>(detail)};
+}
 
 struct RunFailure {
   int number = 0;

@@ -2,19 +2,22 @@
 
 #include <cstdint>
 
+#include "sidereal/constants.hpp"
+
 namespace zenota {
 namespace {
 
 constexpr int kStepMinutes = 10;
-constexpr int kMinutesPerHour = 60;
-constexpr int kHoursPerDay = 24;
+// The clock's units as whole numbers, from the computation's constants.
+constexpr int kMinutesPerHour = static_cast<int>(sidereal::kMinutesPerHour);
+constexpr int kHoursPerDay = static_cast<int>(sidereal::kHoursPerDay);
+static_assert(kMinutesPerHour == sidereal::kMinutesPerHour &&
+              kHoursPerDay == sidereal::kHoursPerDay);
 constexpr int kLargestClockField = 255;  // minuta and hodina are unsigned 8-bit
 
 enum class ClockField : std::uint16_t { minuta = 1, hodina = 2, den = 3 };
 
-constexpr FailureLocation at(ClockField field) {
-  return {FailureArea::clock_step, static_cast<std::uint16_t>(field)};
-}
+constexpr FailureArea failure_area(ClockField /*field*/) { return FailureArea::clock_step; }
 
 }  // namespace
 

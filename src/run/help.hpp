@@ -40,6 +40,6 @@ inline constexpr std::string_view kVersion = ZENOTA_VERSION;
 
 // The last line of the version screen.
 inline constexpr std::string_view kLicenceLine =
-    "Licence MIT (soubor LICENSE): volne k uziti, uprave a sireni, bez zaruky.";
+    "Licence MIT: volne k uziti, uprave a sireni, bez zaruky.";
 
 }  // namespace zenota

@@ -24,9 +24,7 @@ enum ArgumentPosition : std::uint16_t {
   kCykluArgument = 7,
 };
 
-constexpr FailureLocation at(ArgumentPosition position) {
-  return {FailureArea::argument, position};
-}
+constexpr FailureArea failure_area(ArgumentPosition /*position*/) { return FailureArea::argument; }
 
 // value, when it lies in 0..largest; otherwise the run ends with 201.
 template <typename Field>

@@ -19,8 +19,6 @@ enum class SiderealStep : std::uint16_t {
   clock_fields = 8,  // hours, minutes, seconds
 };
 
-constexpr FailureLocation at(SiderealStep step) {
-  return {FailureArea::sidereal, static_cast<std::uint16_t>(step)};
-}
+constexpr FailureArea failure_area(SiderealStep /*step*/) { return FailureArea::sidereal; }
 
 }  // namespace zenota::sidereal

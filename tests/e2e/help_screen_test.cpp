@@ -69,6 +69,9 @@ TEST(VersionScreen, NameVersionTitleAndLicence) {
     EXPECT_EQ(lines[0], "zenota " ZENOTA_VERSION);
     EXPECT_EQ(lines[1], kTitleLine);
     EXPECT_NE(lines[2].find("MIT"), std::string::npos) << lines[2];
+    // The licence by its name alone: the installed program has no LICENSE
+    // file beside it.
+    EXPECT_EQ(lines[2].find("LICENSE"), std::string::npos) << lines[2];
     EXPECT_EQ(read_file(dir / kFileName), previous);
   }
 }

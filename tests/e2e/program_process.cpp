@@ -295,8 +295,6 @@ bool ProgramProcess::stop_terminal() const {
 
 void ProgramProcess::resume_terminal() const { resume_terminal_output(output_fd_, terminal_fd_); }
 
-namespace {}  // namespace
-
 bool ProgramProcess::open_terminal() {
   output_fd_ = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (output_fd_ < 0 || ::grantpt(output_fd_) != 0 || ::unlockpt(output_fd_) != 0) return false;

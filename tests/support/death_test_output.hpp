@@ -3,7 +3,7 @@
 // GoogleTest reads the child's standard error back through the C runtime in
 // text mode, where the CR LF the program wrote arrives as LF; the bytes
 // themselves are checked on the running program (tests/e2e, and
-// tests/platform/windows under wine).
+// tests/e2e/wine under wine).
 
 #if defined(_WIN32)
 #define ZENOTA_CAPTURED_LINE_END "\n"

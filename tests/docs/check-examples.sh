@@ -5,16 +5,21 @@
 # that introduce it), so an edit of either side that breaks the other
 # fails. Registered with CTest as documented_examples.
 #
-#   sh scripts/check-examples.sh PROGRAM VERSION
+#   sh tests/docs/check-examples.sh PROGRAM VERSION [WINDOWS_PROGRAM]
 #
-# PROGRAM is the built zenota, VERSION the project's version.
+# PROGRAM is the built zenota, VERSION the project's version. With
+# WINDOWS_PROGRAM, zenota.exe, and wine, the examples for cmd.exe are run
+# through `wine cmd /c` as well. The PowerShell examples are not run: there
+# is no PowerShell in Debian.
 
 set -eu
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
-[ $# -eq 2 ] || { echo "usage: $0 PROGRAM VERSION" >&2; exit 2; }
+[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: $0 PROGRAM VERSION [WINDOWS_PROGRAM]" >&2; exit 2; }
 program=$(realpath "$1")
 version=$2
+windows_program=${3:+$(realpath "$3")}
+root=$(pwd)
 [ -x "$program" ] || { echo "check-examples: no program $program" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zenota-examples.XXXXXX")
@@ -63,7 +68,7 @@ same() {
 }
 
 # Groff's escapes in the manual page's examples, as they print.
-unescape() { sed -e 's/\\-/-/g' -e 's/\\(ha/^/g' -e 's/\\(mu/x/g' -e 's/\\&//g' -e 's/\\e/\\/g'; }
+unescape() { sed -e "s/\\\\(aq/'/g" -e 's/\\-/-/g' -e 's/\\(ha/^/g' -e 's/\\(mu/x/g' -e 's/\\&//g' -e 's/\\e/\\/g'; }
 
 # md_block FILE MARKER: the first fenced block after the first line of FILE
 # that holds MARKER.
@@ -388,7 +393,138 @@ terminal() {
   done
 }
 
+# The commands of the documents as typed into a POSIX shell: every line of a
+# ``` or ```sh block of README.md and docs/*.md that begins with `zenota `
+# (but not a synopsis with [...]) or `make run ARGS=`, and every `.B zenota
+# ...` line of the manual page. Each must do what
+# the program does with the words as written, quotes removed, when the
+# shell runs it in a folder that holds a one-letter file (which an unquoted
+# `?` matches) with FF set in the environment (which an unquoted `$FF`
+# gives). A `?`, `*`, `[` or `$` outside apostrophes fails at once: `/?`
+# would match one-letter names in the root folder.
+shell_forms() {
+  mkdir -p "$work/bin"
+  ln -sf "$program" "$work/bin/zenota"
+  {
+    for doc in README.md docs/*.md; do
+      awk -v doc="$doc" '
+        /^```/ {
+          if (inside) { inside = 0 } else { inside = 1; posix = ($0 == "```" || $0 == "```sh") }
+          next
+        }
+        inside && posix && /^zenota / && !/\[/ { print doc "\t" $0 }
+        inside && posix && /^make run ARGS=/ { sub(/  *#.*$/, ""); print doc "\t" $0 }
+      ' "$doc"
+    done
+    sed -n 's/^\.B \(zenota .*\)$/\1/p' docs/zenota.1 | unescape | sed 's/^/docs\/zenota.1\t/'
+  } >"$work/shell-forms"
+  [ -s "$work/shell-forms" ] || fail "no shell examples found"
+  while IFS="$(printf '\t')" read -r where line; do
+    unquoted=$(printf '%s\n' "$line" | sed "s/'[^']*'//g")
+    case $unquoted in
+      *'?'* | *'*'* | *'['* | *'$'*)
+        fail "$where: \`$line\` has a character that the shell expands outside apostrophes"
+        continue
+        ;;
+    esac
+    case $line in
+      make*)
+        # make turns $$ into $, the shell then reads \$ as $.
+        words=$(printf '%s\n' "$line" | sed -e "s/^make run ARGS=//" -e "s/['\"]//g" -e 's/\\\$\$/$/g')
+        recipe=$(cd "$work" && env -u MAKEFLAGS -u MAKELEVEL FF=7 sh -c \
+          "make -n -f '$root/Makefile' ${line#make }" | grep '^\./build/release/zenota' || true)
+        [ -n "$recipe" ] || { fail "$where: \`$line\`: make -n shows no run of the program"; continue; }
+        typed="zenota ${recipe#./build/release/zenota}"
+        ;;
+      *)
+        words=$(printf '%s\n' "$line" | sed -e 's/^zenota//' -e "s/'//g")
+        typed=$line
+        ;;
+    esac
+    set -f
+    # shellcheck disable=SC2086  # the words as written
+    set -- $words
+    set +f
+    in_trap_folder direct "$program" "$@"
+    in_trap_folder shell sh -c "$typed"
+    same_as_direct shell "$where: \`$line\` in a POSIX shell" "$@"
+  done <"$work/shell-forms"
+}
+# in_trap_folder NAME COMMAND...: runs the command in a new folder $work/NAME
+# that holds the one-letter file `a`, with FF=7 and the program on PATH;
+# standard output in $work/NAME.out, the status in $status_NAME.
+in_trap_folder() {
+  name=$1
+  shift
+  rm -rf "${work:?}/$name"
+  mkdir "$work/$name"
+  : >"$work/$name/a"
+  code=0
+  (cd "$work/$name" && FF=7 PATH="$work/bin:$PATH" exec "$@") >"$work/$name.out" 2>/dev/null </dev/null ||
+    code=$?
+  eval "status_$name=\$code"
+}
+# same_as_direct NAME TEXT WORD...: passes when the run in $work/NAME did
+# what the run in $work/direct did with the words: the same status, output
+# and files.
+same_as_direct() {
+  name=$1
+  text=$2
+  shift 2
+  eval "code=\$status_$name"
+  if [ "$status_direct" -eq "$code" ] && cmp -s "$work/direct.out" "$work/$name.out" &&
+    diff -r "$work/direct" "$work/$name" >/dev/null; then
+    pass "$text passes $*"
+  else
+    fail "$text does not pass $* (status $code, not $status_direct)"
+  fi
+}
+
+# The examples for cmd.exe: every line of a ```bat block of README.md and
+# every line `    zenota.exe ...` of docs/windows/README.txt, run through
+# `wine cmd /c` in a folder with zenota.exe and a one-letter file; each must
+# do what the program here does with the words as written (cmd.exe passes
+# apostrophes and $ on as they are).
+cmd_forms() {
+  if [ -z "$windows_program" ]; then
+    return 0
+  fi
+  if ! command -v wine >/dev/null 2>&1; then
+    skipped=$((skipped + 1))
+    echo "check-examples: skipped: no wine to run the cmd.exe examples"
+    return 0
+  fi
+  {
+    awk '
+      /^```/ { inside = !inside; bat = inside && /^```bat/; next }
+      bat && /^zenota\.exe / { print "README.md\t" $0 }
+    ' README.md
+    sed -n 's/^    \(zenota\.exe .*\)$/docs\/windows\/README.txt\t\1/p' docs/windows/README.txt
+  } >"$work/cmd-forms"
+  [ -s "$work/cmd-forms" ] || fail "no cmd.exe examples found"
+  while IFS="$(printf '\t')" read -r where line; do
+    case $line in
+      *"'"* | *'"'*)
+        fail "$where: \`$line\` has quotes, which cmd.exe passes on as part of the argument"
+        continue
+        ;;
+    esac
+    set -f
+    # shellcheck disable=SC2086  # the words as written
+    set -- ${line#zenota.exe}
+    set +f
+    in_trap_folder direct "$program" "$@"
+    # zenota.exe beside the table only while cmd.exe runs it.
+    # shellcheck disable=SC2016  # expanded by the inner shell
+    in_trap_folder cmd sh -c 'cp "$0" zenota.exe && wine cmd /c "$1"; code=$?; rm -f zenota.exe; exit $code' \
+      "$windows_program" "$line"
+    same_as_direct cmd "$where: \`$line\` in cmd.exe (wine)" "$@"
+  done <"$work/cmd-forms"
+}
+
 transcripts
+shell_forms
+cmd_forms
 worked_example
 help_screen
 versions
