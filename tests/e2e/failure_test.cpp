@@ -259,8 +259,10 @@ TEST(TableFileFailure, NoFreeFileDescriptor) {
   }
 }
 
-// The mount points of the test's own mount namespace whose path holds `part`.
-std::vector<std::string> mount_points_with(std::string_view part) {
+// The read-only mount points of the test's own mount namespace whose path
+// holds `part`. (Other tests may mount writable file systems of their own
+// there meanwhile.)
+std::vector<std::string> read_only_mount_points_with(std::string_view part) {
   std::vector<std::string> found;
   std::ifstream mounts("/proc/self/mounts");
   std::string line;
@@ -268,8 +270,11 @@ std::vector<std::string> mount_points_with(std::string_view part) {
     std::istringstream fields(line);
     std::string device;
     std::string mount_point;
-    fields >> device >> mount_point;
-    if (mount_point.find(part) != std::string::npos) found.push_back(mount_point);
+    std::string type;
+    std::string options;
+    fields >> device >> mount_point >> type >> options;
+    const bool read_only = options == "ro" || options.starts_with("ro,");
+    if (read_only && mount_point.find(part) != std::string::npos) found.push_back(mount_point);
   }
   return found;
 }
@@ -285,7 +290,7 @@ TEST(TableFileFailure, ReadOnlyFileSystem) {
   if (!not_set_up.empty()) {
     GTEST_SKIP() << "cannot mount a directory read-only for the program (" << not_set_up << ")";
   }
-  EXPECT_EQ(mount_points_with(kScratchPrefix), std::vector<std::string>{})
+  EXPECT_EQ(read_only_mount_points_with(kScratchPrefix), std::vector<std::string>{})
       << "a read-only mount reached the test";
 }
 
