@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
+#include "sidereal/constants.hpp"
+
 namespace zenota {
 namespace {
 
-constexpr int kStepMinutes = 10;
-constexpr int kMinutesPerHour = 60;
-constexpr int kHoursPerDay = 24;
+using sidereal::kHoursPerDay;
+using sidereal::kMinutesPerHour;
+
 constexpr int kLargestClockField = 255;  // minuta and hodina are unsigned 8-bit
 
 enum class ClockField : std::uint16_t { minuta = 1, hodina = 2, den = 3 };
@@ -21,7 +23,7 @@ constexpr FailureLocation at(ClockField field) {
 void advance_clock(RunParameters& p) {
   // Sums are formed in int and range-tested before they go back into the
   // 8-bit fields.
-  int minuta = p.minuta + kStepMinutes;  // [10, 265]
+  int minuta = p.minuta + kClockStepMinutes;  // [10, 265]
   if (minuta > kLargestClockField) report_run_failure(kFailureRange, at(ClockField::minuta));
   int hodina = p.hodina;
   while (minuta >= kMinutesPerHour) {

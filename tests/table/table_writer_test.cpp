@@ -18,6 +18,7 @@
 #include "support/scratch_current_directory.hpp"
 #include "support/user_interrupt.hpp"
 #include "table/number_format.hpp"
+#include "table/row_text.hpp"
 #include "table/table_layout.hpp"
 
 namespace zenota {
@@ -154,6 +155,29 @@ TEST_F(TableWriterTest, RowIsItsFieldFormatsJoined) {
     expected += format_integer(v, 2) + ":" + format_integer(255 - v, 2) + "  " +
                 format_real(t.hours, 2, 0) + ":" + format_real(t.minutes, 2, 0) + ":" +
                 format_real(t.seconds, 2, 0) + "\r\n";
+  }
+  table.close();
+  EXPECT_EQ(file_text(), expected);
+}
+
+// Rows given as seconds of the day: the rows of their fields, also where one
+// lies across the end of a batch.
+TEST_F(TableWriterTest, TimeOfDayRowIsTheRowOfItsFields) {
+  const std::size_t batch = TableWriter::kBatchBlocks * kBlockSize;
+  std::string expected = table_text(0);
+  TableWriter table;
+  table.open();
+  write_table(table, 0);
+  for (std::int32_t n = 0; expected.size() < 2 * batch + 1000; n += 4099) {
+    const std::int32_t seconds = n % 86400;
+    const auto hodina = static_cast<std::uint8_t>(seconds % 24);
+    const auto minuta = static_cast<std::uint8_t>(seconds % 60);
+    table.write_row(hodina, minuta, seconds);
+    expected += RowText(hodina, minuta,
+                        {Real{static_cast<long double>(seconds / 3600)},
+                         Real{static_cast<long double>(seconds / 60 % 60)},
+                         Real{static_cast<long double>(seconds % 60)}})
+                    .view();
   }
   table.close();
   EXPECT_EQ(file_text(), expected);
