@@ -4,6 +4,7 @@
 // rows go through the chain (time_of_day.hpp).
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "common/real.hpp"
@@ -22,10 +23,11 @@ namespace zenota {
 //
 // The filter forms, per run, e[k] = 3600 (ut + longitude) for each clock
 // time of the run's day (in Extended, then to the nearest double), and per
-// row t = (3600 gmst0 + 86400.5) + e[k] in doubles. The 86400 keeps t
-// positive, and a multiple of 86400 changes nothing modulo a day. So where
-// t and X = 3600 lst + 86400.5 lie between the same two whole numbers,
-// n = floor(t) mod 86400.
+// row t = (3600 gmst0 + 86400.5) + e[k] in doubles, formed as t + 2^20 so
+// that its fraction and whole part are bits of the double. The 86400 keeps
+// t positive, and a multiple of 86400 changes nothing modulo a day. So
+// where t and X = 3600 lst + 86400.5 lie between the same two whole
+// numbers, n = floor(t) mod 86400.
 //
 // Bound: |t - X| <= kErrorBound, for hodina < 24, minuta < 60 and
 // |zemepisna_delka| <= 360, every gmst0 in [0, 24). There gmst0 + ut <
@@ -41,10 +43,11 @@ namespace zenota {
 //   2^-59   ut + longitude rounded to 64 bits, for e[k]
 //   2^-47 s its product by 3600 rounded to 64 bits (below 2^18 s)
 //   2^-36 s e[k] rounded to a double
-//   0       3600 gmst0 + 86400.5: a 40-bit gmst0 below 24 is a multiple of
-//           2^-35, so the sum is a multiple of 2^-31 below 2^18, exact
-//   2^-35 s t rounded to a double (below 2^19)
-//   2^-52 s 1 - margin rounded, in the test of the fraction
+//   0       3600 gmst0 + 86400.5 + 2^20: a 40-bit gmst0 below 24 is a
+//           multiple of 2^-35, so the sum is a multiple of 2^-31 below 2^21,
+//           exact
+//   2^-33 s t + 2^20 rounded to a double, in [2^20, 2^21): to a multiple
+//           of 2^-32 s
 // The hour terms times 3600 and the seconds terms: about 3.67e-7 s. A row
 // whose t has a fraction within the margin of 0 or 1 (about 7 rows in ten
 // million), and every row out of that range of inputs (an hour of 24 or
@@ -55,7 +58,7 @@ class TimeOfDayFilter {
  public:
   static constexpr double kErrorBound =
       3600 * (0x1p-35 + 0x1p-34 + 0x1p-36 + 0x1p-59 + 0x1p-58 + 0x1p-59) + 0x1p-47 + 0x1p-36 +
-      0x1p-35 + 0x1p-52;  // seconds; every term exact, and so is the sum
+      0x1p-33;  // seconds; every term exact, and so is the sum
   static constexpr std::int32_t kUndecided = -1;
 
   // For the rows of a run that starts at minuta, at zemepisna_delka: the
@@ -68,27 +71,31 @@ class TimeOfDayFilter {
   // [0, 86400); kUndecided where the bound does not decide it.
   std::int32_t seconds_of_day(Real gmst0, std::uint8_t hodina, std::uint8_t minuta) const {
     using namespace sidereal;
-    const int step = minuta / kClockStepMinutes;
-    if (hodina >= kHoursPerDay || minuta >= kMinutesPerHour ||
-        minuta - step * kClockStepMinutes != minute_in_step_) {
-      return kUndecided;
-    }
-    constexpr double kShiftedHalf = kSecondsPerDay + 0.5;
+    if (hodina >= kHoursPerDay || minuta >= kMinutesPerHour) return kUndecided;
     const double day = gmst0.as_double() * kSecondsPerHour + kShiftedHalf;  // exact
-    const double t = day + terms_[hodina * kStepsPerHour + step];
-    const auto whole = static_cast<std::int32_t>(t);  // t > 0: its floor
-    const double fraction = t - whole;                // exact
-    if (!(fraction > margin_ && fraction < 1 - margin_)) return kUndecided;
+    const double u = day + terms_[hodina * kMinutesPerHour + minuta];       // NaN: not the run's
+    const auto bits = std::bit_cast<std::uint64_t>(u);
+    const auto fraction = static_cast<std::uint32_t>(bits);  // of t, in units of 2^-32 s
+    if (fraction - (margin_ + 1) > kLastFraction - 2 * margin_ - 1) return kUndecided;
+    const auto whole = static_cast<std::int32_t>((bits >> kFractionBits) & kWholeMask);  // of t
     return whole % kSecondsPerDay;
   }
 
  private:
-  static constexpr int kStepsPerHour = sidereal::kMinutesPerHour / kClockStepMinutes;
-  static constexpr int kNone = -1;
+  // u = t + 2^20 lies in [2^20, 2^21), where a double's last 32 bits are
+  // the fraction of t in units of 2^-32 s and the 20 above them its whole
+  // seconds.
+  static constexpr int kFractionBits = 32;
+  static constexpr double kShiftedHalf = 0x1p20 + sidereal::kSecondsPerDay + 0.5;
+  static constexpr std::uint64_t kWholeMask = (std::uint64_t{1} << 20) - 1;
+  static constexpr std::uint32_t kLastFraction = 0xffffffff;
 
-  double margin_;
-  int minute_in_step_;  // minuta % the clock step of the run's rows; kNone: no row
-  std::array<double, sidereal::kHoursPerDay * kStepsPerHour> terms_{};  // e[k]
+  // The margin in units of 2^-32 s, rounded up: a row is decided when its
+  // fraction lies in (margin_, 2^32 - margin_).
+  std::uint32_t margin_;
+  // e[k] of the run's clock times, by hodina * 60 + minuta; NaN at every
+  // other clock time, whose u has a fraction of 0.
+  std::array<double, sidereal::kHoursPerDay * sidereal::kMinutesPerHour> terms_;
 };
 
 }  // namespace zenota
