@@ -40,6 +40,19 @@ void BM_SiderealTime(benchmark::State& state) {
 }
 BENCHMARK(BM_SiderealTime);
 
+// The text of a row of fields, as the rows the chain decides have it.
+void BM_RowText(benchmark::State& state) {
+  RunParameters p = worked_example();
+  const SiderealTime t = compute_sidereal_time(p);
+  for ([[maybe_unused]] auto _ : state) {
+    const RowText row(p.hodina, p.minuta, t);
+    benchmark::DoNotOptimize(row.view().data());
+    benchmark::ClobberMemory();
+    next_instant(p);
+  }
+}
+BENCHMARK(BM_RowText);
+
 // The rows of the longest table as the run writes them: consecutive
 // instants across 455 days, each row's sidereal time, its text, the writer
 // (into zenota.txt in a scratch directory) and the clock step. One
