@@ -54,6 +54,12 @@ namespace zenota {
 // more or a minute of 60 or more, which only the first row of a run can
 // have; a longitude beyond +-360 degrees, for the whole run), is
 // undecided.
+//
+// What it pays, with the text from tables: the row benchmark's 65535
+// consecutive rows, writer and clock step included, 41.6 ns a row with the
+// chain for every row (and its former shortcuts) and 23.4 with the filter
+// (ext4; on tmpfs 37.3 and 18.3); the 65535-row run 2.2 to 2.3 times the
+// floor before and 1.56 to 1.62 times after.
 class TimeOfDayFilter {
  public:
   static constexpr double kErrorBound =
@@ -95,7 +101,8 @@ class TimeOfDayFilter {
   std::uint32_t margin_;
   // e[k] of the run's clock times, by hodina * 60 + minuta; NaN at every
   // other clock time, whose u has a fraction of 0.
-  std::array<double, sidereal::kHoursPerDay * sidereal::kMinutesPerHour> terms_;
+  static constexpr int kClockTimes = sidereal::kHoursPerDay * sidereal::kMinutesPerHour;
+  std::array<double, kClockTimes> terms_;
 };
 
 }  // namespace zenota

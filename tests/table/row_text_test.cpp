@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/clock_fields.hpp"
 #include "table/number_format.hpp"
 
 namespace zenota {
@@ -46,9 +47,7 @@ TEST(RowText, TimeOfDayIsTheRowOfItsFields) {
   for (std::int32_t n = 0; n < 86400; ++n) {
     const auto hodina = static_cast<std::uint8_t>(n / 7 % 24);
     const auto minuta = static_cast<std::uint8_t>(n % 60);
-    const SiderealTime t{Real{static_cast<long double>(n / 3600)},
-                         Real{static_cast<long double>(n / 60 % 60)},
-                         Real{static_cast<long double>(n % 60)}};
+    const SiderealTime t = testing_support::clock_fields(n);
     std::array<char, RowText::kTimeOfDaySize> text{};
     const char* end = RowText::put_time_of_day(text.data(), hodina, minuta, n);
     ASSERT_EQ(end, text.data() + text.size());

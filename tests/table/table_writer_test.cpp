@@ -14,6 +14,7 @@
 #include "common/run_failure.hpp"
 #include "common/title.hpp"
 #include "run/interrupt.hpp"
+#include "support/clock_fields.hpp"
 #include "support/run_parameters.hpp"
 #include "support/scratch_current_directory.hpp"
 #include "support/user_interrupt.hpp"
@@ -173,11 +174,7 @@ TEST_F(TableWriterTest, TimeOfDayRowIsTheRowOfItsFields) {
     const auto hodina = static_cast<std::uint8_t>(seconds % 24);
     const auto minuta = static_cast<std::uint8_t>(seconds % 60);
     table.write_row(hodina, minuta, seconds);
-    expected += RowText(hodina, minuta,
-                        {Real{static_cast<long double>(seconds / 3600)},
-                         Real{static_cast<long double>(seconds / 60 % 60)},
-                         Real{static_cast<long double>(seconds % 60)}})
-                    .view();
+    expected += RowText(hodina, minuta, testing_support::clock_fields(seconds)).view();
   }
   table.close();
   EXPECT_EQ(file_text(), expected);
