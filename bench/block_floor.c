@@ -29,9 +29,12 @@ int main(int argc, char** argv) {
   if (argc != 2) return 2;
   unsigned long long remaining = strtoull(argv[1], NULL, 10);
   static char block[kWriteSize];
-  /* Text like a table row, so that the bytes are of the same kind. */
+  /* Text like a table row, so that the bytes are of the same kind; only as
+   * much of the buffer as one write takes, so that a short table touches
+   * no more pages than it writes. */
   static const char kRow[] = "17: 0   3:58:40\r\n";
-  for (size_t i = 0; i < sizeof block; ++i) block[i] = kRow[i % (sizeof kRow - 1)];
+  const size_t filled = remaining < kWriteSize ? (size_t)remaining : kWriteSize;
+  for (size_t i = 0; i < filled; ++i) block[i] = kRow[i % (sizeof kRow - 1)];
 
   const int fd = open("zenota.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return 1;

@@ -95,12 +95,22 @@ void BM_ZenotaAgainstFloor(benchmark::State& state) {
   state.counters["floor_ms"] = 1e3 * floor_total / static_cast<double>(state.iterations());
   state.counters["times_floor"] = floor_total > 0 ? zenota_total / floor_total : 0;
 }
+// One pair per repetition, so that the median of times_floor is the median
+// of the pairs' ratios: 61 pairs for a one-day table, whose runs are short
+// and noisy, 41 for the longest table.
 BENCHMARK(BM_ZenotaAgainstFloor)
     ->Arg(145)
-    ->Arg(65535)
+    ->Iterations(1)
+    ->Repetitions(61)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ZenotaAgainstFloor)
+    ->Arg(65535)
+    ->Iterations(1)
+    ->Repetitions(41)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -1,14 +1,17 @@
-// Cost of one table row: the sidereal time of an instant and the text of
-// the row.
+// Cost of one table row: the sidereal time of an instant, the text of the
+// row, and the rows of a whole table as the run writes them.
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 
+#include "run/write_rows.hpp"
 #include "sidereal/compute_sidereal_time.hpp"
-#include "sidereal/run_sidereal_time.hpp"
+#include "support/scratch_directory.hpp"
 #include "table/number_format.hpp"
 #include "table/row_text.hpp"
+#include "table/table_writer.hpp"
 
 namespace zenota {
 namespace {
@@ -37,18 +40,7 @@ void BM_SiderealTime(benchmark::State& state) {
 }
 BENCHMARK(BM_SiderealTime);
 
-// The table run computes the date's stage once per day and the time-of-day
-// stage for every row.
-void BM_TimeOfDayStage(benchmark::State& state) {
-  RunParameters p = worked_example();
-  RunSiderealTime sidereal;
-  for ([[maybe_unused]] auto _ : state) {
-    benchmark::DoNotOptimize(sidereal.compute_sidereal_time(p));
-    next_instant(p);
-  }
-}
-BENCHMARK(BM_TimeOfDayStage);
-
+// The text of a row of fields, as the rows the chain decides have it.
 void BM_RowText(benchmark::State& state) {
   RunParameters p = worked_example();
   const SiderealTime t = compute_sidereal_time(p);
@@ -61,18 +53,28 @@ void BM_RowText(benchmark::State& state) {
 }
 BENCHMARK(BM_RowText);
 
-// The work of one row of the table run, short of copying it to the file.
-void BM_TimeOfDayStageAndRowText(benchmark::State& state) {
-  RunParameters p = worked_example();
-  RunSiderealTime sidereal;
+// The rows of the longest table as the run writes them: consecutive
+// instants across 455 days, each row's sidereal time, its text, the writer
+// (into zenota.txt in a scratch directory) and the clock step. One
+// iteration is one table; ns_per_row is its time over its rows.
+void BM_TableRows(benchmark::State& state) {
+  const testing_support::ScratchDirectory scratch;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(scratch.path());
+  constexpr int kRows = 65535;
   for ([[maybe_unused]] auto _ : state) {
-    const RowText row(p.hodina, p.minuta, sidereal.compute_sidereal_time(p));
-    benchmark::DoNotOptimize(row.view().data());
-    benchmark::ClobberMemory();
-    next_instant(p);
+    RunParameters p = worked_example();
+    p.cyklu = kRows;
+    TableWriter table;
+    table.open();
+    write_rows(p, table);
+    table.close();
   }
+  std::filesystem::current_path(previous);
+  state.counters["ns_per_row"] = benchmark::Counter(
+      1e-9 * kRows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_TimeOfDayStageAndRowText);
+BENCHMARK(BM_TableRows)->Unit(benchmark::kMillisecond);
 
 // The general field formats, which the header and any row that is not a
 // time of day use.

@@ -32,10 +32,7 @@ inline constexpr Extended kRealLargest = 0x1.fffffffffep126L;  // (2 - 2^-39) * 
 
 namespace real_detail {
 
-// Stored values are kept as doubles; the rounding works on a double's bits,
-// whose magnitude part grows monotonically with the value, so adding half of
-// the dropped part rounds halves away from zero and carries into the
-// exponent by itself.
+// Stored values are kept as doubles; the rounding works on a double's bits.
 constexpr int kDroppedBits = 53 - kRealSignificandBits;  // 13
 constexpr std::uint64_t kHalfDropped = std::uint64_t{1} << (kDroppedBits - 1);
 constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedBits) - 1;
@@ -45,6 +42,17 @@ constexpr std::uint64_t kLargestBits = (std::uint64_t{1023 + 126} << 52) |  // (
                                        (((std::uint64_t{1} << 39) - 1) << kDroppedBits);
 
 }  // namespace real_detail
+
+// Rounds a double to the nearest 40-bit significand, halves away from zero,
+// on its bits: the magnitude part of a double grows monotonically with the
+// value, so adding half of the dropped part rounds a half upward in
+// magnitude and carries into the exponent by itself. The result is a stored
+// value for |x| in [2^-128, kRealLargest] and 0; outside it, see
+// round_to_stored.
+constexpr double round_double_to_stored(double x) noexcept {
+  using namespace real_detail;
+  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(x) + kHalfDropped) & ~kDroppedMask);
+}
 
 // Rounds x to the stored format: to nearest 40-bit significand, halves away
 // from zero; a rounded magnitude below 2^-128 becomes +0, and -0 becomes +0.
@@ -65,7 +73,9 @@ inline std::optional<double> round_to_stored(Extended x) noexcept {
       std::fabs(x) < std::fabs(static_cast<Extended>(nearest))) {
     magnitude &= ~kDroppedMask;  // x lies below the halfway point
   } else {
-    magnitude = (magnitude + kHalfDropped) & ~kDroppedMask;
+    // On the magnitude alone, so that no NaN carries into the sign.
+    magnitude =
+        std::bit_cast<std::uint64_t>(round_double_to_stored(std::bit_cast<double>(magnitude)));
   }
   if (magnitude < kSmallestBits) return 0.0;          // also -0 and subnormals
   if (magnitude > kLargestBits) return std::nullopt;  // also inf and NaN

@@ -7,12 +7,9 @@
 namespace zenota {
 namespace {
 
-constexpr int kStepMinutes = 10;
-// The clock's units as whole numbers, from the computation's constants.
-constexpr int kMinutesPerHour = static_cast<int>(sidereal::kMinutesPerHour);
-constexpr int kHoursPerDay = static_cast<int>(sidereal::kHoursPerDay);
-static_assert(kMinutesPerHour == sidereal::kMinutesPerHour &&
-              kHoursPerDay == sidereal::kHoursPerDay);
+using sidereal::kHoursPerDay;
+using sidereal::kMinutesPerHour;
+
 constexpr int kLargestClockField = 255;  // minuta and hodina are unsigned 8-bit
 
 enum class ClockField : std::uint16_t { minuta = 1, hodina = 2, den = 3 };
@@ -24,7 +21,7 @@ constexpr FailureArea failure_area(ClockField /*field*/) { return FailureArea::c
 void advance_clock(RunParameters& p) {
   // Sums are formed in int and range-tested before they go back into the
   // 8-bit fields.
-  int minuta = p.minuta + kStepMinutes;  // [10, 265]
+  int minuta = p.minuta + kClockStepMinutes;  // [10, 265]
   if (minuta > kLargestClockField) report_run_failure(kFailureRange, at(ClockField::minuta));
   int hodina = p.hodina;
   while (minuta >= kMinutesPerHour) {

@@ -50,9 +50,10 @@ namespace zenota {
 //   hours = Int(lst)
 //   minutes = Int((lst - hours) * 60)
 //   seconds = Int(((lst - hours) * 60 - minutes) * 60 + 0.5)
-// and then the carry of a rounded 60. The implementation takes shortcuts
-// that give these bits exactly (sidereal/compute_sidereal_time.cpp says
-// why); sidereal/sidereal_stages.hpp has the two stages on their own.
+// and then the carry of a rounded 60: the date stage
+// (greenwich_sidereal_time_at_0h.hpp), then the time-of-day stage
+// (time_of_day.hpp). A table run takes most rows from
+// time_of_day_filter.hpp instead, which gives the same fields.
 SiderealTime compute_sidereal_time(const RunParameters& p);
 
 }  // namespace zenota

@@ -40,9 +40,13 @@ inline constexpr Extended kGmst0Cubic = 0.0000000017L;    // h per century^3
 // Sidereal hours per UT hour.
 inline constexpr Extended kSiderealPerSolar = 1.0027379093L;
 
-inline constexpr Extended kHoursPerDay = 24;
-inline constexpr Extended kMinutesPerHour = 60;  // also seconds per minute
 inline constexpr Extended kDegreesPerCircle = 360;
+
+// The clock: whole numbers, exact in every type they meet.
+inline constexpr int kHoursPerDay = 24;
+inline constexpr int kMinutesPerHour = 60;  // also seconds per minute
+inline constexpr int kSecondsPerHour = kMinutesPerHour * kMinutesPerHour;  // 3600
+inline constexpr int kSecondsPerDay = kHoursPerDay * kSecondsPerHour;      // 86400
 
 namespace detail {
 constexpr bool exact_in_single(Extended v) { return static_cast<float>(v) == v; }
@@ -57,7 +61,6 @@ static_assert(detail::exact_in_single(kDaysPerYearTerm) && detail::exact_in_sing
               detail::exact_in_single(kSignYearScale) && detail::exact_in_single(kSignThreshold) &&
               detail::exact_in_single(kHalf) && detail::exact_in_single(kJ2000) &&
               detail::exact_in_single(kDaysPerJulianCentury) &&
-              detail::exact_in_single(kHoursPerDay) && detail::exact_in_single(kMinutesPerHour) &&
               detail::exact_in_single(kDegreesPerCircle));
 
 }  // namespace zenota::sidereal

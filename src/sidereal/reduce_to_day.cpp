@@ -7,9 +7,9 @@
 
 namespace zenota {
 
-using sidereal::kHoursPerDay;
-
 namespace {
+
+constexpr Extended kHoursPerDay = sidereal::kHoursPerDay;
 
 // Below this magnitude the quotient h / 24 is an exact Extended integer
 // after flooring, 24 times it is exact, and a floor off by one from the

@@ -68,6 +68,10 @@ class TableWriter final : private PendingOutput {
   // RowText writes it. Allocates nothing.
   void write_row(std::uint8_t hodina, std::uint8_t minuta, SiderealTime t);
 
+  // The same row for the sidereal time given as its seconds of the day,
+  // [0, 86400), at a clock time of one day (RowText::put_time_of_day).
+  void write_row(std::uint8_t hodina, std::uint8_t minuta, std::int32_t seconds_of_day);
+
   // Writes out the buffered rest and closes the file.
   void close();
 

@@ -1,5 +1,6 @@
 // Local mean sidereal time: the help screen's worked example, agreement with
-// ERFA's IAU 1982 Greenwich mean sidereal time, and absurd inputs. (The
+// ERFA's IAU 1982 Greenwich mean sidereal time, far years against the
+// published formula worked out exactly, and absurd inputs. (The
 // time-of-day stage bit for bit, the carry among it: time_of_day_test.cpp.)
 
 #include "sidereal/compute_sidereal_time.hpp"
@@ -10,6 +11,8 @@
 #include <cmath>
 #include <random>
 
+#include "sidereal/greenwich_sidereal_time_at_0h.hpp"
+#include "sidereal/time_of_day_filter.hpp"
 #include "support/death_test_output.hpp"
 #include "support/run_parameters.hpp"
 
@@ -111,6 +114,60 @@ TEST(ComputeSiderealTime, AgreesWithErfaForUtHoursBeyondTheDay) {
   compare_with_erfa(255, 3e-4L, 255);
 }
 #endif
+
+// Instants at years far from J2000.0, where the quadratic and cubic terms
+// of the expression are worth seconds: the expected rows come from the
+// published formula worked out exactly by derive_far_years.py, each at least
+// 0.01 s from a rounding tie (the 40-bit stores move the time by about 1e-3 s
+// there). Flipping the sign of the cubic term, or its last digit, changes
+// some of them. The table run's filter gives the same seconds.
+TEST(ComputeSiderealTime, FarYearsFollowThePublishedFormula) {
+  const struct {
+    long double den, mesic, rok;
+    int hodina, minuta;
+    long double zemepisna_delka;
+    int hours, minutes, seconds;
+  } cases[] = {
+      {1, 1, -4000, 0, 0, 0L, 6, 38, 5},             // 0.472 s from a tie
+      {15, 6, -4000, 12, 30, 13.97L, 7, 0, 29},      // 0.382 s from a tie
+      {31, 12, -4000, 23, 50, -122.4L, 22, 21, 26},  // 0.018 s from a tie
+      {10, 9, -4000, 17, 40, -45.5L, 13, 56, 28},    // 0.033 s from a tie
+      {1, 1, -2500, 0, 0, 0L, 6, 38, 28},            // 0.159 s from a tie
+      {15, 6, -2500, 12, 30, 13.97L, 6, 56, 55},     // 0.237 s from a tie
+      {1, 1, -1000, 0, 0, 0L, 6, 39, 33},            // 0.113 s from a tie
+      {15, 6, -1000, 12, 30, 13.97L, 6, 58, 0},      // 0.270 s from a tie
+      {1, 1, 500, 0, 0, 0L, 6, 41, 20},              // 0.210 s from a tie
+      {15, 6, 500, 12, 30, 13.97L, 6, 59, 47},       // 0.161 s from a tie
+      {1, 1, 3500, 0, 0, 0L, 6, 43, 3},              // 0.218 s from a tie
+      {15, 6, 3500, 12, 30, 13.97L, 7, 1, 31},       // 0.436 s from a tie
+      {1, 1, 5000, 0, 0, 0L, 6, 46, 56},             // 0.436 s from a tie
+      {15, 6, 5000, 12, 30, 13.97L, 7, 5, 24},       // 0.231 s from a tie
+      {1, 1, 7500, 0, 0, 0L, 6, 52, 19},             // 0.318 s from a tie
+      {31, 12, 7500, 23, 50, -122.4L, 22, 31, 44},   // 0.486 s from a tie
+      {1, 1, 10000, 0, 0, 0L, 6, 59, 37},            // 0.186 s from a tie
+      {15, 6, 10000, 12, 30, 13.97L, 7, 22, 1},      // 0.450 s from a tie
+      {31, 12, 10000, 23, 50, -122.4L, 22, 42, 58},  // 0.045 s from a tie
+      {29, 2, 10000, 6, 10, 77.25L, 22, 12, 14},     // 0.242 s from a tie
+      {1, 1, 10000, 1, 0, 0L, 7, 59, 47},            // 0.042 s from a tie
+      {1, 1, 10000, 7, 0, 0L, 14, 0, 46},            // 0.181 s from a tie
+  };
+  for (const auto& c : cases) {
+    const RunParameters p =
+        run_parameters(c.den, c.mesic, c.rok, c.hodina, c.minuta, c.zemepisna_delka);
+    SCOPED_TRACE(testing::Message()
+                 << static_cast<double>(c.den) << "." << static_cast<double>(c.mesic) << "."
+                 << static_cast<double>(c.rok) << " " << c.hodina << ":" << c.minuta << " at "
+                 << static_cast<double>(c.zemepisna_delka));
+    const SiderealTime t = compute_sidereal_time(p);
+    EXPECT_EQ(t.hours, c.hours);
+    EXPECT_EQ(t.minutes, c.minutes);
+    EXPECT_EQ(t.seconds, c.seconds);
+    const TimeOfDayFilter filter(p.minuta, p.zemepisna_delka);
+    EXPECT_EQ(filter.seconds_of_day(greenwich_sidereal_time_at_0h(p.den, p.mesic, p.rok), p.hodina,
+                                    p.minuta),
+              (c.hours * 60 + c.minutes) * 60 + c.seconds);
+  }
+}
 
 TEST(ComputeSiderealTime, FarYearsAndLongitudesFinishInRange) {
   const RunParameters cases[] = {

@@ -1,8 +1,10 @@
 // The time-of-day stage against the chain it stands for, evaluated here as
 // compute_sidereal_time's description spells it: every stored quantity, bit
-// for bit, near every rounding tie of the seconds, near the halfway points of
-// the two stores, near 0 and 24 hours, at longitudes east and west, for UT
-// hours up to 255; and the carry of a rounded 60.
+// for bit, near every rounding tie of the seconds, near 0 and 24 hours, at
+// longitudes east and west, for UT hours up to 255; and the carry of a
+// rounded 60.
+
+#include "sidereal/time_of_day.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,6 @@
 #include <vector>
 
 #include "sidereal/reduce_to_day.hpp"
-#include "sidereal/sidereal_stages.hpp"
 
 namespace zenota {
 namespace {
@@ -128,10 +129,9 @@ TEST(TimeOfDay, UtTermIsTheExpressionAtEveryClockTime) {
       volatile int hodina = h;  // evaluated at run time, whatever the compiler folds
       volatile int minuta = m;
       const long double expected = literal_ut_hours(hodina, minuta);
-      const ExtendedTerm term =
-          ut_sidereal_hours(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(m));
-      ASSERT_EQ(term.value(), expected) << h << ":" << m;
-      ASSERT_EQ(static_cast<long double>(term.hi), static_cast<double>(expected)) << h << ":" << m;
+      ASSERT_EQ(ut_sidereal_hours(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(m)),
+                expected)
+          << h << ":" << m;
     }
   }
 }
@@ -140,7 +140,7 @@ TEST(TimeOfDay, LongitudeTermIsTheExpression) {
   std::mt19937_64 random(360);
   for (int i = 0; i < 100000; ++i) {
     const Real longitude{std::uniform_real_distribution<double>(-400, 400)(random)};
-    ASSERT_EQ(longitude_hours(longitude).value(), literal_longitude_hours(longitude))
+    ASSERT_EQ(longitude_hours(longitude), literal_longitude_hours(longitude))
         << std::hexfloat << longitude.as_double();
   }
 }
@@ -170,77 +170,6 @@ TEST(TimeOfDay, IsTheChainAroundEveryTieOfTheSeconds) {
     }
   }
   EXPECT_EQ(exact_ties, 384);  // the ties at odd multiples of 1/32 hour
-}
-
-// The shortcut for a store, where it is taken, against the chain's own
-// store: sums made to lie at, just below and just above a halfway point of
-// the stored format, where the chain's two roundings (to 64 bits, then to 40)
-// decide, and sums anywhere. The terms are any long double, as the stage
-// takes them.
-TEST(TimeOfDay, StoreShortcutIsTheChainsStore) {
-  using sidereal::time_of_day::store_sum;
-  std::mt19937_64 random(40);
-  std::uniform_int_distribution<std::uint64_t> significand(std::uint64_t{1} << 39,
-                                                           (std::uint64_t{1} << 40) - 1);
-  std::uniform_int_distribution<int> exponent(-7, 6);
-  std::uniform_real_distribution<long double> fraction(0, 1);
-  const long double offsets[] = {0, 1, -1, 0.5L, -0.5L, 0.25L, -0.25L, 2, -2, 1000, -1000};
-  // Whether the shortcut was taken for x + y; where it was, its store.
-  const auto shortcut = [](Real x, long double y) {
-    const ExtendedTerm term(y);
-    EXPECT_EQ(term.value(), y);
-    double stored = 0;
-    if (!store_sum(x.as_double(), term, stored)) return false;
-    const Real expected{x + y};
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(stored), bits(expected))
-        << std::hexfloat << x.as_double() << " + " << y;
-    return true;
-  };
-  int anywhere_taken = 0;
-  for (int i = 0; i < 50000; ++i) {
-    const int e = exponent(random);
-    // A halfway point h between two stored values, of either sign.
-    long double h = std::ldexp(static_cast<long double>(significand(random)) + 0.5L, e - 39);
-    if (i % 2 != 0) h = -h;
-    const long double ulp64 = std::ldexp(1.0L, std::ilogb(h) - 63);
-    // x from 0 to twice h (y then of either sign), x + y = h + offset
-    // ulps of 64 bits before rounding.
-    const Real x{h * 2 * fraction(random)};
-    for (const long double offset : offsets) shortcut(x, (h - x) + offset * ulp64);
-    // A sum anywhere near.
-    if (shortcut(x, (h - x) * (1 + fraction(random)))) ++anywhere_taken;
-    // A large x and a large term that cancel to about h: the term's rest
-    // beyond 53 bits is no longer small.
-    const Real large{std::ldexp(1 + fraction(random), exponent(random) + 14)};
-    shortcut(large, h - large);
-    if (HasFailure()) return;
-  }
-  EXPECT_GT(anywhere_taken, 50000 / 2);  // the shortcut is exercised
-}
-
-// The one-step reductions against reduce_to_day, at their edges and across
-// the range they cover.
-TEST(TimeOfDay, ReductionShortcutIsReduceToDay) {
-  std::vector<long double> values = {0,         0x1p-128L, 24,       48,      -24,
-                                     -48,       0x1p-9L,   -0x1p-9L, -1e-30L, -0x1p-37L,
-                                     -0x1p-36L, -0x1p-20L, 23.5L,    -23.5L};
-  for (const long double edge : {24.0L, 48.0L, -24.0L, -48.0L, -0x1p-9L, -0x1p-20L, -0x1p-36L}) {
-    // Steps of the spacing just below the edge's power of two: the stored
-    // values around it, once stored.
-    const long double step = std::ldexp(1.0L, std::ilogb(edge) - 40);
-    for (int k = -3; k <= 3; ++k) values.push_back(edge + k * step);
-  }
-  std::mt19937_64 random(24);
-  for (int i = 0; i < 100000; ++i) {
-    values.push_back(std::uniform_real_distribution<long double>(-30, 54)(random));
-    values.push_back(std::ldexp(std::uniform_real_distribution<long double>(-1, 1)(random),
-                                -std::uniform_int_distribution<int>(0, 140)(random)));
-  }
-  for (const long double v : values) {
-    const Real h{v};
-    ASSERT_EQ(bits(sidereal::time_of_day::reduce_lst_to_day(h)), bits(reduce_to_day(h)))
-        << std::hexfloat << h.as_double();
-  }
 }
 
 // Random instants: every clock time, longitudes east and west within a
@@ -307,7 +236,7 @@ TEST(TimeOfDay, RoundedSixtySecondsCarryIntoMinutesAndHours) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tie);
     const Real lst{tie_neighbours(c.tie).values.back()};  // above the tie
-    const SiderealTime t = local_sidereal_time(lst, ExtendedTerm(0.0L), ExtendedTerm(0.0L));
+    const SiderealTime t = local_sidereal_time(lst, 0, 0);
     EXPECT_EQ(t.hours, c.hours);
     EXPECT_EQ(t.minutes, c.minutes);
     EXPECT_EQ(t.seconds, c.seconds);

@@ -1,14 +1,18 @@
 // The text of a table row against the field formats joined: every clock
 // value, every whole sidereal value the table of texts holds and values it
-// does not, up to the longest texts format_real writes.
+// does not, up to the longest texts format_real writes; and the row of a
+// time of day given as its seconds.
 
 #include "table/row_text.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "support/clock_fields.hpp"
 #include "table/number_format.hpp"
 
 namespace zenota {
@@ -34,6 +38,20 @@ TEST(RowText, EveryClockValueAndWholeSiderealValue) {
                          Real{static_cast<long double>(255 - v)}};
     expect_joined_fields(v, 255 - v, t);
     expect_joined_fields(255 - v, v, t);
+  }
+}
+
+// Every second of the day, at clock times all over the day: the text of
+// the row of its whole hours, minutes and seconds.
+TEST(RowText, TimeOfDayIsTheRowOfItsFields) {
+  for (std::int32_t n = 0; n < 86400; ++n) {
+    const auto hodina = static_cast<std::uint8_t>(n / 7 % 24);
+    const auto minuta = static_cast<std::uint8_t>(n % 60);
+    const SiderealTime t = testing_support::clock_fields(n);
+    std::array<char, RowText::kTimeOfDaySize> text{};
+    const char* end = RowText::put_time_of_day(text.data(), hodina, minuta, n);
+    ASSERT_EQ(end, text.data() + text.size());
+    ASSERT_EQ(std::string_view(text.data(), text.size()), joined_fields(hodina, minuta, t)) << n;
   }
 }
 

@@ -21,6 +21,7 @@
 #include "common/run_failure.hpp"
 #include "common/title.hpp"
 #include "run/interrupt.hpp"
+#include "support/clock_fields.hpp"
 #include "support/death_test_output.hpp"
 #include "support/faulty_file_access.hpp"
 #include "support/run_parameters.hpp"
@@ -166,6 +167,25 @@ TEST_F(TableWriterTest, RowIsItsFieldFormatsJoined) {
     expected += format_integer(v, 2) + ":" + format_integer(255 - v, 2) + "  " +
                 format_real(t.hours, 2, 0) + ":" + format_real(t.minutes, 2, 0) + ":" +
                 format_real(t.seconds, 2, 0) + "\r\n";
+  }
+  table.close();
+  EXPECT_EQ(file_text(), expected);
+}
+
+// Rows given as seconds of the day: the rows of their fields, also where one
+// lies across the end of a batch.
+TEST_F(TableWriterTest, TimeOfDayRowIsTheRowOfItsFields) {
+  const std::size_t batch = TableWriter::kBatchBlocks * kBlockSize;
+  std::string expected = table_text(0);
+  TableWriter table;
+  table.open();
+  write_table(table, 0);
+  for (std::int32_t n = 0; expected.size() < 2 * batch + 1000; n += 4099) {
+    const std::int32_t seconds = n % 86400;
+    const auto hodina = static_cast<std::uint8_t>(seconds % 24);
+    const auto minuta = static_cast<std::uint8_t>(seconds % 60);
+    table.write_row(hodina, minuta, seconds);
+    expected += RowText(hodina, minuta, testing_support::clock_fields(seconds)).view();
   }
   table.close();
   EXPECT_EQ(file_text(), expected);

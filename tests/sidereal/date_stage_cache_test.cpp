@@ -1,8 +1,8 @@
-// The sidereal times of a run's records: compute_sidereal_time of each, bit
-// for bit, across the days of a run and when any field of the record
+// The date stage of a run's records: greenwich_sidereal_time_at_0h of each,
+// bit for bit, across the days of a run and when any field of the record
 // changes.
 
-#include "sidereal/run_sidereal_time.hpp"
+#include "sidereal/date_stage_cache.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "run/advance_clock.hpp"
-#include "sidereal/compute_sidereal_time.hpp"
+#include "sidereal/greenwich_sidereal_time_at_0h.hpp"
 #include "support/run_parameters.hpp"
 
 namespace zenota {
@@ -21,38 +21,34 @@ using testing_support::run_parameters;
 
 std::uint64_t bits(Real r) { return std::bit_cast<std::uint64_t>(r.as_double()); }
 
-void expect_compute_sidereal_time(RunSiderealTime& sidereal, const RunParameters& p) {
-  const SiderealTime expected = compute_sidereal_time(p);
-  const SiderealTime got = sidereal.compute_sidereal_time(p);
-  EXPECT_EQ(bits(got.hours), bits(expected.hours));
-  EXPECT_EQ(bits(got.minutes), bits(expected.minutes));
-  EXPECT_EQ(bits(got.seconds), bits(expected.seconds));
+void expect_date_stage(DateStageCache& cache, const RunParameters& p) {
+  EXPECT_EQ(bits(cache.gmst0(p)), bits(greenwich_sidereal_time_at_0h(p.den, p.mesic, p.rok)));
 }
 
 // Three days of rows each, as the table run steps the clock.
-TEST(RunSiderealTime, EveryRowOfARunIsComputeSiderealTime) {
+TEST(DateStageCache, EveryRowOfARunHasItsDatesStage) {
   const RunParameters starts[] = {
       run_parameters(20, 2, 2001, 17, 0, 13.97L),      // the worked example
-      run_parameters(28, 2, 2000, 23, 55, -122.4L),    // across a leap day, west
+      run_parameters(28, 2, 2000, 23, 55, -122.4L),    // across a leap day
       run_parameters(31, 12, 1999, 255, 5, 359.99L),   // ten days of hours in the first row
       run_parameters(0.5L, 7, 1850, 12, 7, -0.0001L),  // a fractional day
-      run_parameters(1, 1, 2150, 0, 0, 1e5L),          // a longitude of many circles
   };
   for (RunParameters p : starts) {
     SCOPED_TRACE(testing::Message()
                  << p.den.as_double() << "." << p.mesic.as_double() << "." << p.rok.as_double()
                  << " " << int{p.hodina} << ":" << int{p.minuta});
-    RunSiderealTime sidereal;
+    DateStageCache cache;
     for (int row = 0; row < 3 * 144; ++row) {
       SCOPED_TRACE(row);
-      expect_compute_sidereal_time(sidereal, p);
+      expect_date_stage(cache, p);
       advance_clock(p);
     }
   }
 }
 
-// Records in an order no run has: each field changed and changed back.
-TEST(RunSiderealTime, ChangedFieldsGiveTheirOwnSiderealTime) {
+// Records in an order no run has: each field of the date changed and
+// changed back.
+TEST(DateStageCache, ChangedDateGivesItsOwnStage) {
   const RunParameters base = run_parameters(20, 2, 2001, 17, 0, 13.97L);
   std::vector<RunParameters> records = {base};
   RunParameters p = base;
@@ -64,17 +60,10 @@ TEST(RunSiderealTime, ChangedFieldsGiveTheirOwnSiderealTime) {
   p = base;
   p.rok = Real{2002};
   records.push_back(p);
-  p = base;
-  p.zemepisna_delka = Real{-13.97L};
-  records.push_back(p);
-  p = base;
-  p.hodina = 3;
-  p.minuta = 250;
-  records.push_back(p);
-  RunSiderealTime sidereal;
+  DateStageCache cache;
   for (const RunParameters& r : records) {
-    expect_compute_sidereal_time(sidereal, r);
-    expect_compute_sidereal_time(sidereal, base);
+    expect_date_stage(cache, r);
+    expect_date_stage(cache, base);
   }
 }
 

@@ -1,0 +1,20 @@
+#include "sidereal/greenwich_sidereal_time_at_0h.hpp"
+
+#include "sidereal/constants.hpp"
+#include "sidereal/julian_date.hpp"
+#include "sidereal/reduce_to_day.hpp"
+#include "sidereal/sidereal_step.hpp"
+
+namespace zenota {
+
+using namespace sidereal;
+
+Real greenwich_sidereal_time_at_0h(Real den, Real mesic, Real rok) {
+  const Real jd = julian_date(den, mesic, rok);
+  const Real t{(jd - kJ2000) / kDaysPerJulianCentury, at(SiderealStep::julian_centuries)};
+  return reduce_to_day(
+      Real{t * kGmst0Linear + kGmst0Constant + kGmst0Square * t * t - kGmst0Cubic * t * t * t,
+           at(SiderealStep::gmst0)});
+}
+
+}  // namespace zenota

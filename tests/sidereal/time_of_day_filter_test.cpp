@@ -1,0 +1,147 @@
+// The table run's filter against the chain (compute_sidereal_time): rows
+// that only the margin keeps from going wrong, a sweep of whole runs, and
+// the inputs it leaves to the chain.
+
+#include "sidereal/time_of_day_filter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+
+#include "run/advance_clock.hpp"
+#include "sidereal/compute_sidereal_time.hpp"
+#include "sidereal/date_stage_cache.hpp"
+#include "sidereal/greenwich_sidereal_time_at_0h.hpp"
+#include "support/run_parameters.hpp"
+
+namespace zenota {
+namespace {
+
+using testing_support::run_parameters;
+
+// The margin the tests hold the filter to. Set to 0, the tests below fail:
+// the fixed cases are rows the filter then decides wrongly.
+constexpr double kMarginUnderTest = TimeOfDayFilter::kErrorBound;
+
+std::int32_t chain_seconds(const RunParameters& p) {
+  const SiderealTime t = compute_sidereal_time(p);
+  return static_cast<std::int32_t>((t.hours * 60 + t.minutes) * 60 + t.seconds);
+}
+
+std::int32_t filtered_seconds(const RunParameters& p, double margin) {
+  const TimeOfDayFilter filter(p.minuta, p.zemepisna_delka, margin);
+  return filter.seconds_of_day(greenwich_sidereal_time_at_0h(p.den, p.mesic, p.rok), p.hodina,
+                               p.minuta);
+}
+
+testing::AssertionResult undecided_or_chain(const RunParameters& p, double margin) {
+  const std::int32_t got = filtered_seconds(p, margin);
+  const std::int32_t expected = chain_seconds(p);
+  if (got == TimeOfDayFilter::kUndecided || got == expected) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "filter " << got << " s, chain " << expected << " s";
+}
+
+// Rows of whole runs (the record as it stands at that row), found by
+// sweeping 7000 tables of 65535 rows with the margin at 0: there t lies on
+// the other side of a whole number from the chain's, within 3.7e-7 s.
+const RunParameters kNearTies[] = {
+    run_parameters(291, 12, 1903, 5, 38, 203.23L),  run_parameters(335, 7, 2208, 19, 37, 28.74L),
+    run_parameters(475, 1, 2152, 12, 30, -294.77L), run_parameters(6, 10, 2254, 2, 30, -95.6L),
+    run_parameters(25, 3, 2049, 9, 44, 207.98L),    run_parameters(52, 6, 1822, 10, 47, 192.64L),
+    run_parameters(30, 6, 1812, 8, 5, -298.76L),
+};
+
+std::string describe(const RunParameters& p) {
+  return testing::PrintToString(p.den.as_double()) + "." +
+         testing::PrintToString(p.mesic.as_double()) + "." +
+         testing::PrintToString(p.rok.as_double()) + " " + std::to_string(p.hodina) + ":" +
+         std::to_string(p.minuta) + " at " + testing::PrintToString(p.zemepisna_delka.as_double());
+}
+
+TEST(TimeOfDayFilter, LeavesRowsNearATieToTheChain) {
+  for (const RunParameters& p : kNearTies) {
+    SCOPED_TRACE(describe(p));
+    EXPECT_TRUE(undecided_or_chain(p, kMarginUnderTest));
+  }
+}
+
+// Without the margin the same rows are decided, and wrongly: the margin is
+// what keeps them right.
+TEST(TimeOfDayFilter, WithoutItsMarginDecidesRowsNearATieWrongly) {
+  for (const RunParameters& p : kNearTies) {
+    SCOPED_TRACE(describe(p));
+    const std::int32_t got = filtered_seconds(p, 0);
+    EXPECT_NE(got, TimeOfDayFilter::kUndecided);
+    EXPECT_NE(got, chain_seconds(p));
+  }
+}
+
+// Whole runs with a fixed seed, as the table run steps the clock: dates
+// from 1700 to 2300 and at far years, every start time, longitudes all
+// round and at +-360 degrees. Every row the filter decides is the chain's.
+// Once, in the ordinary build: under the sanitizers it would take minutes.
+TEST(TimeOfDayFilter, DecidesRowsOfWholeRunsAsTheChain) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sweep of millions of rows; run in the ordinary build";
+#else
+  std::mt19937_64 random(13);
+  std::uniform_int_distribution<int> year(1700, 2300);
+  std::uniform_int_distribution<int> far_year(-5000, 12000);
+  std::uniform_int_distribution<int> month(1, 12);
+  std::uniform_int_distribution<int> day(1, 28);
+  std::uniform_int_distribution<int> hour(0, 23);
+  std::uniform_int_distribution<int> minute(0, 59);
+  std::uniform_real_distribution<double> longitude(-360, 360);
+  constexpr int kRuns = 24;
+  constexpr int kRows = 65535;
+  int decided = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    double zemepisna_delka = longitude(random);
+    if (run % 8 == 1) zemepisna_delka = run % 16 == 1 ? 360 : -360;
+    RunParameters p =
+        run_parameters(day(random), month(random), run % 4 == 3 ? far_year(random) : year(random),
+                       hour(random), minute(random), zemepisna_delka);
+    SCOPED_TRACE(describe(p));
+    DateStageCache date_stage;
+    const TimeOfDayFilter filter(p.minuta, p.zemepisna_delka, kMarginUnderTest);
+    for (int row = 1; row <= kRows; ++row) {
+      const std::int32_t got = filter.seconds_of_day(date_stage.gmst0(p), p.hodina, p.minuta);
+      if (got != TimeOfDayFilter::kUndecided) {
+        ++decided;
+        ASSERT_EQ(got, chain_seconds(p)) << "row " << row << ", " << describe(p);
+      }
+      advance_clock(p);
+    }
+  }
+  EXPECT_GT(decided, kRuns * kRows - kRuns * 10);  // the chain takes a few rows a million
+#endif
+}
+
+// Outside the range of its bound the filter decides nothing; at its edges
+// it decides as the chain.
+TEST(TimeOfDayFilter, LeavesInputsBeyondItsBoundToTheChain) {
+  const Real gmst0 = greenwich_sidereal_time_at_0h(Real{20}, Real{2}, Real{2001});
+  const TimeOfDayFilter filter(0, Real{13.97L});
+  EXPECT_NE(filter.seconds_of_day(gmst0, 23, 50), TimeOfDayFilter::kUndecided);
+  EXPECT_EQ(filter.seconds_of_day(gmst0, 24, 0), TimeOfDayFilter::kUndecided);
+  EXPECT_EQ(filter.seconds_of_day(gmst0, 255, 50), TimeOfDayFilter::kUndecided);
+  EXPECT_EQ(filter.seconds_of_day(gmst0, 17, 60), TimeOfDayFilter::kUndecided);
+  EXPECT_EQ(filter.seconds_of_day(gmst0, 17, 5), TimeOfDayFilter::kUndecided);  // not its run's
+  const long double beyond = 360 + 0x1p-31L;  // the next stored value
+  for (const long double zemepisna_delka : {beyond, -beyond, 1e5L, -1e30L}) {
+    SCOPED_TRACE(static_cast<double>(zemepisna_delka));
+    const TimeOfDayFilter out_of_range(0, Real{zemepisna_delka});
+    EXPECT_EQ(out_of_range.seconds_of_day(gmst0, 17, 0), TimeOfDayFilter::kUndecided);
+  }
+  for (const long double zemepisna_delka : {360.0L, -360.0L}) {
+    SCOPED_TRACE(static_cast<double>(zemepisna_delka));
+    for (int hodina = 0; hodina < 24; ++hodina) {
+      const RunParameters p = run_parameters(20, 2, 2001, hodina, 0, zemepisna_delka);
+      EXPECT_EQ(filtered_seconds(p, kMarginUnderTest), chain_seconds(p));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zenota
