@@ -46,6 +46,14 @@ test-sanitize: deps-test
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
+# Every test with the software evaluation format, which the other
+# processors use, in place of the x87's (build/soft).
+.PHONY: test-soft
+test-soft: deps-test
+	cmake --preset soft
+	cmake --build --preset soft -j $(JOBS)
+	ctest --preset soft -j $(JOBS)
+
 # Each libFuzzer target for FUZZ_SECONDS seconds from its seed corpus.
 fuzz: deps-fuzz
 	cmake --preset fuzz

@@ -386,6 +386,19 @@ class SoftExtended {
   Bits bits_;
 };
 
+// Declared here as well, so that they are found for operands that only
+// convert to SoftExtended (a stored Real, an integer).
+constexpr SoftExtended operator+(SoftExtended a, SoftExtended b) noexcept;
+constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) noexcept;
+constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) noexcept;
+constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) noexcept;
+constexpr bool operator==(SoftExtended a, SoftExtended b) noexcept;
+constexpr bool operator!=(SoftExtended a, SoftExtended b) noexcept;
+constexpr bool operator<(SoftExtended a, SoftExtended b) noexcept;
+constexpr bool operator>(SoftExtended a, SoftExtended b) noexcept;
+constexpr bool operator<=(SoftExtended a, SoftExtended b) noexcept;
+constexpr bool operator>=(SoftExtended a, SoftExtended b) noexcept;
+
 constexpr SoftExtended trunc(SoftExtended x) noexcept { return x.truncated(); }
 constexpr SoftExtended fabs(SoftExtended x) noexcept { return x.magnitude(); }
 constexpr SoftExtended fmod(SoftExtended x, SoftExtended y) noexcept {

@@ -127,7 +127,7 @@ inline bool store_sum(double x, ExtendedTerm y, double& stored) {
 // goes through reduce_to_day.
 inline Real reduce_lst_to_day(Real lst) {
   const double h = lst.as_double();
-  constexpr double kDay = kHoursPerDay;
+  constexpr auto kDay = static_cast<double>(kHoursPerDay);
   if (h >= 0 && h < kDay) return lst;
   if (h >= kDay && h < 2 * kDay) return Real::from_stored(h - kDay);
   if (h >= -kDay && h <= -0x1p-9) return Real::from_stored(round_to_stored_bits(h + kDay));

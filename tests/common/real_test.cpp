@@ -12,6 +12,11 @@
 namespace zenota {
 namespace {
 
+// The stored format's limits as the hardware's long double: these tests
+// build their cases with its arithmetic.
+const long double kLargest = static_cast<long double>(kRealLargest);
+const long double kSmallest = static_cast<long double>(kRealSmallest);
+
 struct RoundingCase {
   const char* name;
   long double input;
@@ -28,10 +33,10 @@ TEST(RoundToStored, ExactBitPatterns) {
       {"just above half goes up", 1.0L + 0x1p-40L + 0x1p-63L, 1.0L + kUlpAtOne},
       {"half above an odd significand", 1.0L + 3 * 0x1p-40L, 1.0L + 2 * kUlpAtOne},
       {"carry into the exponent", 2.0L - 0x1p-40L, 2.0L},
-      {"largest stays", kRealLargest, kRealLargest},
-      {"just below half past the largest", kRealLargest + 0x1p86L - 0x1p63L, kRealLargest},
-      {"smallest stays", kRealSmallest, kRealSmallest},
-      {"just below the smallest rounds up to it", 0x1p-128L * (1.0L - 0x1p-42L), kRealSmallest},
+      {"largest stays", kLargest, kLargest},
+      {"just below half past the largest", kLargest + 0x1p86L - 0x1p63L, kLargest},
+      {"smallest stays", kSmallest, kSmallest},
+      {"just below the smallest rounds up to it", 0x1p-128L * (1.0L - 0x1p-42L), kSmallest},
       {"half the smallest underflows to zero", 0x1p-129L, 0.0L},
       {"negative underflow gives plain zero", -0x1p-129L, 0.0L},
       {"negative zero gives plain zero", -0.0L, 0.0L},
@@ -49,8 +54,8 @@ TEST(RoundToStored, ExactBitPatterns) {
 
 TEST(RoundToStored, BeyondTheLargestIsNotStored) {
   const long double cases[] = {
-      kRealLargest + 0x1p86L,  // exactly half an ulp past the largest: away from zero
-      -(kRealLargest + 0x1p86L),
+      kLargest + 0x1p86L,  // exactly half an ulp past the largest: away from zero
+      -(kLargest + 0x1p86L),
       0x1p127L,
       1e39L,
       std::numeric_limits<long double>::infinity(),
@@ -69,8 +74,8 @@ std::optional<long double> reference_round(long double x) {
   int exponent = 0;
   const long double fraction = std::frexp(x, &exponent);  // [0.5, 1)
   const long double rounded = std::ldexp(std::round(std::ldexp(fraction, 40)), exponent - 40);
-  if (std::fabs(rounded) < kRealSmallest) return 0.0L;
-  if (std::fabs(rounded) > kRealLargest) return std::nullopt;
+  if (std::fabs(rounded) < kSmallest) return 0.0L;
+  if (std::fabs(rounded) > kLargest) return std::nullopt;
   return rounded;
 }
 

@@ -166,8 +166,8 @@ TEST(ConvertRealArgument, IgnoresTheProcessLocale) {
     restore();
     GTEST_SKIP() << "no locale with a decimal comma is installed, and localedef could not make one";
   }
-  const long double point = convert_real_argument("13.97");
-  const long double comma = convert_real_argument("13,97");
+  const Extended point = convert_real_argument("13.97");
+  const Extended comma = convert_real_argument("13,97");
   restore();
   EXPECT_EQ(point, 13.97L);
   EXPECT_EQ(comma, 0.0L);

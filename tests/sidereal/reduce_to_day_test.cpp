@@ -58,7 +58,7 @@ TEST(ReduceToDay, InRangeAndAWholeNumberOfDaysAwayForLargeValues) {
     ASSERT_GE(r, 0);
     ASSERT_LT(r, 24);
     // Both are exact long doubles below 2^63, so the difference is exact.
-    ASSERT_EQ(std::fmod(static_cast<long double>(h) - r, 24.0L), 0.0L);
+    ASSERT_EQ(std::fmod(static_cast<long double>(h.as_double()) - r.as_double(), 24.0L), 0.0L);
   }
 }
 

@@ -21,12 +21,12 @@ namespace {
 
 // The chain, one stored quantity after another, with the plain whole part
 // and the carry written out.
-SiderealTime chain(Real gmst0, long double ut_hours, long double longitude_term) {
+SiderealTime chain(Real gmst0, Extended ut_hours, Extended longitude_term) {
   const Real gmst{gmst0 + ut_hours};
   const Real lst = reduce_to_day(Real{gmst + longitude_term});
-  Real hours{std::trunc(lst)};
-  Real minutes{std::trunc((lst - hours) * 60)};
-  Real seconds{std::trunc(((lst - hours) * 60 - minutes) * 60 + 0.5L)};
+  Real hours{trunc(lst)};
+  Real minutes{trunc((lst - hours) * 60)};
+  Real seconds{trunc(((lst - hours) * 60 - minutes) * 60 + 0.5)};
   if (seconds >= 60) {
     seconds = Real{};
     minutes = Real{minutes + 1};
@@ -39,13 +39,12 @@ SiderealTime chain(Real gmst0, long double ut_hours, long double longitude_term)
   return {hours, minutes, seconds};
 }
 
-long double literal_ut_hours(int hodina, int minuta) {
+// The decimal constant as the compiler reads it, evaluated in its long double.
+Extended literal_ut_hours(int hodina, int minuta) {
   return (hodina + minuta / 60.0L) * 1.0027379093L;
 }
 
-long double literal_longitude_hours(Real zemepisna_delka) {
-  return zemepisna_delka / 360.0L * 24.0L;
-}
+Extended literal_longitude_hours(Real zemepisna_delka) { return zemepisna_delka / 360.0L * 24.0L; }
 
 SiderealTime chain(Real gmst0, int hodina, int minuta, Real zemepisna_delka) {
   return chain(gmst0, literal_ut_hours(hodina, minuta), literal_longitude_hours(zemepisna_delka));
@@ -66,13 +65,13 @@ bool same(const SiderealTime& a, const SiderealTime& b) {
 }
 
 long double seconds_of_day(const SiderealTime& t) {
-  return t.hours * 3600.0L + t.minutes * 60.0L + t.seconds;
+  return t.hours.as_double() * 3600.0L + t.minutes.as_double() * 60.0L + t.seconds.as_double();
 }
 
 std::string describe(const SiderealTime& t) {
-  return testing::PrintToString(static_cast<double>(t.hours)) + ":" +
-         testing::PrintToString(static_cast<double>(t.minutes)) + ":" +
-         testing::PrintToString(static_cast<double>(t.seconds));
+  return testing::PrintToString(t.hours.as_double()) + ":" +
+         testing::PrintToString(t.minutes.as_double()) + ":" +
+         testing::PrintToString(t.seconds.as_double());
 }
 
 // One input of the stage and the chain.
@@ -127,7 +126,7 @@ TEST(TimeOfDay, UtTermIsTheExpressionAtEveryClockTime) {
     for (int m = 0; m < 256; ++m) {
       volatile int hodina = h;  // evaluated at run time, whatever the compiler folds
       volatile int minuta = m;
-      const long double expected = literal_ut_hours(hodina, minuta);
+      const Extended expected = literal_ut_hours(hodina, minuta);
       const ExtendedTerm term =
           ut_sidereal_hours(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(m));
       ASSERT_EQ(term.value(), expected) << h << ":" << m;
@@ -186,14 +185,14 @@ TEST(TimeOfDay, StoreShortcutIsTheChainsStore) {
   std::uniform_real_distribution<long double> fraction(0, 1);
   const long double offsets[] = {0, 1, -1, 0.5L, -0.5L, 0.25L, -0.25L, 2, -2, 1000, -1000};
   // Whether the shortcut was taken for x + y; where it was, its store.
-  const auto shortcut = [](Real x, long double y) {
+  const auto shortcut = [](Real x, Extended y) {
     const ExtendedTerm term(y);
     EXPECT_EQ(term.value(), y);
     double stored = 0;
     if (!store_sum(x.as_double(), term, stored)) return false;
     const Real expected{x + y};
     EXPECT_EQ(std::bit_cast<std::uint64_t>(stored), bits(expected))
-        << std::hexfloat << x.as_double() << " + " << y;
+        << std::hexfloat << x.as_double() << " + " << static_cast<long double>(y);
     return true;
   };
   int anywhere_taken = 0;

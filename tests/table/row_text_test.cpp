@@ -41,8 +41,18 @@ TEST(RowText, EveryClockValueAndWholeSiderealValue) {
 // gives one) is written by format_real, up to its longest texts: a fixed
 // form of 36 digits and a sign, and the exponent form.
 TEST(RowText, ValuesOutsideTheTableAreFormattedAsTheyCome) {
-  const std::vector<long double> values = {
-      100, 255, 7.5L, 99.5L, 59.999L, -1, -0.4L, 0.25L, 1e20L, -1e36L, -kRealLargest, kRealLargest};
+  const std::vector<long double> values = {100,
+                                           255,
+                                           7.5L,
+                                           99.5L,
+                                           59.999L,
+                                           -1,
+                                           -0.4L,
+                                           0.25L,
+                                           1e20L,
+                                           -1e36L,
+                                           -0x1.fffffffffep126L,
+                                           0x1.fffffffffep126L};  // the largest stored
   for (const long double h : values) {
     for (const long double s : {0.0L, -1e36L, 1e-30L}) {
       expect_joined_fields(255, 100, {Real{h}, Real{59}, Real{s}});
