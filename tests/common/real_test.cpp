@@ -14,8 +14,8 @@ namespace {
 
 // The stored format's limits as the hardware's long double: these tests
 // build their cases with its arithmetic.
-const long double kLargest = static_cast<long double>(kRealLargest);
-const long double kSmallest = static_cast<long double>(kRealSmallest);
+const long double kLargest = static_cast<double>(kRealLargest);
+const long double kSmallest = static_cast<double>(kRealSmallest);
 
 struct RoundingCase {
   const char* name;

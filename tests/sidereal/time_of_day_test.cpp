@@ -192,7 +192,7 @@ TEST(TimeOfDay, StoreShortcutIsTheChainsStore) {
     if (!store_sum(x.as_double(), term, stored)) return false;
     const Real expected{x + y};
     EXPECT_EQ(std::bit_cast<std::uint64_t>(stored), bits(expected))
-        << std::hexfloat << x.as_double() << " + " << static_cast<long double>(y);
+        << std::hexfloat << x.as_double() << " + " << static_cast<double>(y);
     return true;
   };
   int anywhere_taken = 0;
