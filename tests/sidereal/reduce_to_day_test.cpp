@@ -57,8 +57,8 @@ TEST(ReduceToDay, InRangeAndAWholeNumberOfDaysAwayForLargeValues) {
     SCOPED_TRACE(testing::Message() << std::hexfloat << h.as_double());
     ASSERT_GE(r, 0);
     ASSERT_LT(r, 24);
-    // Both are exact long doubles below 2^63, so the difference is exact.
-    ASSERT_EQ(std::fmod(static_cast<long double>(h.as_double()) - r.as_double(), 24.0L), 0.0L);
+    // Both are exact Extendeds below 2^63, so the difference is exact.
+    ASSERT_EQ(fmod(Extended{h} - r, 24), 0);
   }
 }
 

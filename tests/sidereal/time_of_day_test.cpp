@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/decimal_to_extended.hpp"
 #include "sidereal/reduce_to_day.hpp"
 #include "sidereal/sidereal_stages.hpp"
 
@@ -39,9 +40,11 @@ SiderealTime chain(Real gmst0, Extended ut_hours, Extended longitude_term) {
   return {hours, minutes, seconds};
 }
 
-// The decimal constant as the compiler reads it, evaluated in its long double.
+// The expression with its decimal constant as the program reads decimals,
+// not as the constant is written in the program.
 Extended literal_ut_hours(int hodina, int minuta) {
-  return (hodina + minuta / 60.0L) * 1.0027379093L;
+  static const Extended kRatio = decimal_to_extended(false, "10027379093", -10).value();
+  return (static_cast<Extended>(hodina) + static_cast<Extended>(minuta) / 60) * kRatio;
 }
 
 Extended literal_longitude_hours(Real zemepisna_delka) { return zemepisna_delka / 360.0L * 24.0L; }
