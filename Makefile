@@ -129,3 +129,35 @@ deps-windows:
 
 deps-test-windows:
 	@sh scripts/install-deps.sh $(WINDOWS_TEST_DEPS)
+
+# Linux on other processors (README, "Other processors"): `make cross
+# ARCH=arm64|armhf|s390x` cross-builds the program and the unit tests with
+# Debian's cross compiler and runs the tests under qemu-user (build/cross-ARCH),
+# then runs the end-to-end tests and the byte comparisons with this
+# machine's build against that program under qemu (build/qemu-ARCH).
+ARCH ?= arm64
+CROSS_TRIPLET_arm64 := aarch64-linux-gnu
+CROSS_TRIPLET_armhf := arm-linux-gnueabihf
+CROSS_TRIPLET_s390x := s390x-linux-gnu
+CROSS_QEMU_arm64 := qemu-aarch64-static
+CROSS_QEMU_armhf := qemu-arm-static
+CROSS_QEMU_s390x := qemu-s390x-static
+CROSS_TRIPLET = $(or $(CROSS_TRIPLET_$(ARCH)),$(error ARCH must be arm64, armhf or s390x))
+CROSS_DEPS = $(TEST_DEPS) g++-$(CROSS_TRIPLET) googletest qemu-user-static
+QEMU_E2E_TARGETS := zenota zenota_e2e_tests_qemu zenota_e2e_extreme_tests_qemu zenota_qemu_tests
+
+.PHONY: cross deps-cross
+
+cross: deps-cross
+	cmake -S . -B build/cross-$(ARCH) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-cross.cmake \
+	  -DZENOTA_CROSS_ARCH=$(ARCH) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
+	cmake --build build/cross-$(ARCH) -j $(JOBS)
+	ctest --test-dir build/cross-$(ARCH) --output-on-failure -j $(JOBS)
+	cmake -S . -B build/qemu-$(ARCH) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+	  -DZENOTA_QEMU_PROGRAM=$(CURDIR)/build/cross-$(ARCH)/zenota -DZENOTA_QEMU=$(CROSS_QEMU_$(ARCH)) \
+	  -DZENOTA_QEMU_LIBRARIES=/usr/$(CROSS_TRIPLET)
+	cmake --build build/qemu-$(ARCH) -j $(JOBS) $(addprefix --target ,$(QEMU_E2E_TARGETS))
+	ctest --test-dir build/qemu-$(ARCH) -R '^qemu[.]' --output-on-failure -j $(JOBS)
+
+deps-cross:
+	@sh scripts/install-deps.sh $(CROSS_DEPS)

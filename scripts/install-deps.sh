@@ -25,6 +25,8 @@ commands_of() {
     clang-14) echo clang++-14 ;;
     clang-tidy-14) echo "clang-tidy-14 run-clang-tidy-14" ;;
     dpkg-dev) echo "dpkg-buildflags dpkg-shlibdeps" ;;
+    g++-aarch64-linux-gnu | g++-arm-linux-gnueabihf | g++-s390x-linux-gnu) echo "${1#g++-}-g++" ;;
+    qemu-user-static) echo "qemu-aarch64-static qemu-arm-static qemu-s390x-static" ;;
     man-db) echo man ;;
     groff-base) echo groff ;;
     *) echo "" ;;
