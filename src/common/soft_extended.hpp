@@ -199,8 +199,9 @@ class SoftExtended {
 
   static constexpr double to_double(Bits b) {
     const std::uint64_t sign = negative(b) ? kLeadingBit : 0;
-    if (is_nan(b))
+    if (is_nan(b)) {
       return std::bit_cast<double>(sign | 0x7FF8000000000000 | (b.significand << 1 >> 12));
+    }
     if (is_infinite(b)) return std::bit_cast<double>(sign | 0x7FF0000000000000);
     if (is_zero(b)) return std::bit_cast<double>(sign);
     const Unpacked u = unpack(b);
