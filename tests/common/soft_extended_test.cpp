@@ -30,17 +30,6 @@ constexpr int kRandomCases = 50'000;
 constexpr int kRandomCases = 1'000'000;
 #endif
 
-std::string hex(Bits b) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%04X:%016" PRIX64, b.sign_exponent, b.significand);
-  return text;
-}
-
-bool is_nan(Bits b) {
-  return (b.sign_exponent & extended_bits::kExponentMask) == extended_bits::kInfiniteExponent &&
-         (b.significand << 1) != 0;
-}
-
 SoftExtended soft(Bits b) { return SoftExtended::from_bits(b); }
 
 TEST(SoftExtended, KnownResults) {
@@ -72,6 +61,17 @@ TEST(SoftExtended, KnownResults) {
 }
 
 #if defined(__x86_64__)
+
+std::string hex(Bits b) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%04X:%016" PRIX64, b.sign_exponent, b.significand);
+  return text;
+}
+
+bool is_nan(Bits b) {
+  return (b.sign_exponent & extended_bits::kExponentMask) == extended_bits::kInfiniteExponent &&
+         (b.significand << 1) != 0;
+}
 
 long double hard(Bits b) { return static_cast<long double>(SoftExtended::from_bits(b)); }
 Bits bits_of(long double x) { return SoftExtended{x}.bits(); }

@@ -18,7 +18,7 @@
 namespace zenota {
 namespace {
 
-Real R(long double x) { return Real{x}; }
+Real R(long double x) { return Real(x); }
 
 long double jd(long double den, long double mesic, long double rok) {
   return julian_date(R(den), R(mesic), R(rok)).as_double();

@@ -156,14 +156,14 @@ TEST(TimeOfDay, IsTheChainAroundEveryTieOfTheSeconds) {
     const TieNeighbours n = tie_neighbours(k);
     if (n.exact) ++exact_ties;
     // The search found a tie: the seconds step by one across it.
-    const SiderealTime below = chain(Real{n.values.front()}, 0, 0, Real{});
-    const SiderealTime above = chain(Real{n.values.back()}, 0, 0, Real{});
+    const SiderealTime below = chain(Real(n.values.front()), 0, 0, Real{});
+    const SiderealTime above = chain(Real(n.values.back()), 0, 0, Real{});
     ASSERT_EQ(std::fmod(seconds_of_day(below) + 1, 86400), seconds_of_day(above)) << "tie " << k;
 
     const int hodina = k % 256;
     const int minuta = k / 256 % 256;
     for (const long double v : n.values) {
-      const Real lst{v};
+      const Real lst(v);
       ASSERT_TRUE(stage_is_chain({lst, 0, 0, Real{}}));
       ASSERT_TRUE(stage_is_chain({lst, 0, 0, Real{360}}));
       ASSERT_TRUE(stage_is_chain({lst, 0, 0, Real{-360}}));
@@ -207,13 +207,13 @@ TEST(TimeOfDay, StoreShortcutIsTheChainsStore) {
     const long double ulp64 = std::ldexp(1.0L, std::ilogb(h) - 63);
     // x from 0 to twice h (y then of either sign), x + y = h + offset
     // ulps of 64 bits before rounding.
-    const Real x{h * 2 * fraction(random)};
+    const Real x(h * 2 * fraction(random));
     for (const long double offset : offsets) shortcut(x, (h - x) + offset * ulp64);
     // A sum anywhere near.
     if (shortcut(x, (h - x) * (1 + fraction(random)))) ++anywhere_taken;
     // A large x and a large term that cancel to about h: the term's rest
     // beyond 53 bits is no longer small.
-    const Real large{std::ldexp(1 + fraction(random), exponent(random) + 14)};
+    const Real large(std::ldexp(1 + fraction(random), exponent(random) + 14));
     shortcut(large, h - large);
     if (HasFailure()) return;
   }
@@ -239,7 +239,7 @@ TEST(TimeOfDay, ReductionShortcutIsReduceToDay) {
                                 -std::uniform_int_distribution<int>(0, 140)(random)));
   }
   for (const long double v : values) {
-    const Real h{v};
+    const Real h(v);
     ASSERT_EQ(bits(sidereal::time_of_day::reduce_lst_to_day(h)), bits(reduce_to_day(h)))
         << std::hexfloat << h.as_double();
   }
@@ -254,8 +254,8 @@ TEST(TimeOfDay, IsTheChainOnRandomInstants) {
   std::uniform_int_distribution<int> kind(0, 9);
   for (int i = 0; i < 400000; ++i) {
     Instant instant;
-    instant.gmst0 = reduce_to_day(Real{day(random)});
-    if (kind(random) == 0) instant.gmst0 = Real{std::ldexp(day(random), -kind(random) * 12)};
+    instant.gmst0 = reduce_to_day(Real(day(random)));
+    if (kind(random) == 0) instant.gmst0 = Real(std::ldexp(day(random), -kind(random) * 12));
     instant.hodina = kind(random) < 3 ? byte(random) : byte(random) % 24;
     instant.minuta = kind(random) < 3 ? byte(random) : byte(random) % 60;
     switch (kind(random)) {
@@ -263,7 +263,7 @@ TEST(TimeOfDay, IsTheChainOnRandomInstants) {
         instant.zemepisna_delka = Real{std::uniform_real_distribution<double>(-1e5, 1e5)(random)};
         break;
       case 1:
-        instant.zemepisna_delka = Real{std::ldexp(day(random) - 12, byte(random) - 140)};
+        instant.zemepisna_delka = Real(std::ldexp(day(random) - 12, byte(random) - 140));
         break;
       default:
         instant.zemepisna_delka = Real{std::uniform_real_distribution<double>(-360, 360)(random)};
@@ -285,7 +285,7 @@ TEST(TimeOfDay, IsTheChainNearZeroAndTwentyFourHours) {
     const long double up = std::nextafter(static_cast<double>(edge), 1e9);
     const long double down = std::nextafter(static_cast<double>(edge), -1e9);
     for (const long double lst : {edge, up, down}) {
-      const Real gmst0 = reduce_to_day(Real{lst});
+      const Real gmst0 = reduce_to_day(Real(lst));
       for (const double longitude : longitudes) {
         for (const int hodina : {0, 23, 24, 255}) {
           ASSERT_TRUE(stage_is_chain({gmst0, hodina, 0, Real{longitude}}));
@@ -308,7 +308,7 @@ TEST(TimeOfDay, RoundedSixtySecondsCarryIntoMinutesAndHours) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tie);
-    const Real lst{tie_neighbours(c.tie).values.back()};  // above the tie
+    const Real lst(tie_neighbours(c.tie).values.back());  // above the tie
     const SiderealTime t = local_sidereal_time(lst, ExtendedTerm(0.0L), ExtendedTerm(0.0L));
     EXPECT_EQ(t.hours, c.hours);
     EXPECT_EQ(t.minutes, c.minutes);

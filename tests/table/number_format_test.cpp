@@ -157,7 +157,7 @@ TEST(FormatReal, WholeNumbersBelowTenToThe18AreTheirDigits) {
   wholes.push_back(-999999999999737856.0L);
 
   for (const long double w : wholes) {
-    const Real v{w};
+    const Real v(w);
     SCOPED_TRACE(testing::Message() << static_cast<long long>(w));
     ASSERT_EQ(v.as_double(), w);  // each is a stored whole number
     for (const int width : {0, 2, 15, 16, 30}) {
