@@ -65,18 +65,27 @@ tidy: deps-tidy
 	cmake --preset tidy
 	sh scripts/tidy.sh build/tidy $(JOBS)
 
-# The Debian package build/package/zenota_<version>_<architecture>.deb.
+# The Debian package build/package/zenota_<version>_<architecture>.deb; with
+# ARCH=arm64 or armhf the cross-built one in build/package-ARCH (below).
+ifneq ($(ARCH),)
+package: package-cross
+else
 package: deps-package
 	cmake --preset package $(if $(MAINTAINER),"-DZENOTA_DEB_MAINTAINER=$(MAINTAINER)")
 	cmake --build --preset package -j $(JOBS)
+endif
 
 # Checks the package: contents, lintian, manual page, its tables against
 # those of the release build; as root also installs and removes it with
 # apt-get. Then builds it twice from exports of the last commit and checks
 # that the two are the same bytes.
+ifneq ($(ARCH),)
+package-test: package-cross-test
+else
 package-test: package build
 	sh scripts/package-test.sh
 	sh scripts/package-reproducible.sh
+endif
 
 deps-fuzz:
 	@sh scripts/install-deps.sh $(FUZZ_DEPS)
@@ -135,7 +144,7 @@ deps-test-windows:
 # Debian's cross compiler and runs the tests under qemu-user (build/cross-ARCH),
 # then runs the end-to-end tests and the byte comparisons with this
 # machine's build against that program under qemu (build/qemu-ARCH).
-ARCH ?= arm64
+ARCH ?=
 CROSS_TRIPLET_arm64 := aarch64-linux-gnu
 CROSS_TRIPLET_armhf := arm-linux-gnueabihf
 CROSS_TRIPLET_s390x := s390x-linux-gnu
@@ -146,7 +155,7 @@ CROSS_TRIPLET = $(or $(CROSS_TRIPLET_$(ARCH)),$(error ARCH must be arm64, armhf 
 CROSS_DEPS = $(TEST_DEPS) g++-$(CROSS_TRIPLET) googletest qemu-user-static
 QEMU_E2E_TARGETS := zenota zenota_e2e_tests_qemu zenota_e2e_extreme_tests_qemu zenota_qemu_tests
 
-.PHONY: cross deps-cross
+.PHONY: cross deps-cross package-cross package-cross-test deps-package-cross
 
 cross: deps-cross
 	cmake -S . -B build/cross-$(ARCH) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-cross.cmake \
@@ -161,3 +170,24 @@ cross: deps-cross
 
 deps-cross:
 	@sh scripts/install-deps.sh $(CROSS_DEPS)
+
+# The Debian package for ARCH, cross-built as the package preset builds the
+# native one; dpkg-shlibdeps reads the libraries of that architecture,
+# installed beside the machine's own (dpkg --add-architecture).
+# `make package-test ARCH=...` checks it with lintian and builds it twice
+# from exports of the last commit, which must give the same bytes.
+CROSS_PACKAGE_DEPS = $(PACKAGE_DEPS) g++-$(CROSS_TRIPLET) libc6:$(ARCH) libgcc-s1:$(ARCH) libstdc++6:$(ARCH)
+
+package-cross: deps-package-cross
+	cmake -S . -B build/package-$(ARCH) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-cross.cmake \
+	  -DZENOTA_CROSS_ARCH=$(ARCH) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZENOTA_STATIC=OFF \
+	  -DZENOTA_DEBIAN_BUILD_FLAGS=ON $(if $(MAINTAINER),"-DZENOTA_DEB_MAINTAINER=$(MAINTAINER)")
+	cmake --build build/package-$(ARCH) -j $(JOBS) --target package
+
+package-cross-test: package-cross
+	lintian --pedantic --display-info --display-experimental --fail-on error,warning \
+	  build/package-$(ARCH)/zenota_*_$(ARCH).deb
+	PACKAGE_ARCH=$(ARCH) sh scripts/package-reproducible.sh
+
+deps-package-cross:
+	@sh scripts/install-deps.sh $(CROSS_PACKAGE_DEPS)

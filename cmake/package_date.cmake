@@ -6,3 +6,8 @@
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} "${CPACK_ZENOTA_SOURCE_DATE_EPOCH}")
 endif()
+# A cross build's package: dpkg-shlibdeps looks for the libraries of the
+# architecture it is for.
+if(CPACK_ZENOTA_DEB_HOST_ARCH)
+  set(ENV{DEB_HOST_ARCH} "${CPACK_ZENOTA_DEB_HOST_ARCH}")
+endif()

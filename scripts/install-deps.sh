@@ -79,6 +79,21 @@ else
   exit 1
 fi
 
+# A package of another architecture (libc6:arm64, for dpkg-shlibdeps on a
+# cross-built program) needs that architecture known to dpkg first.
+for pkg in $missing; do
+  case $pkg in
+    *:*)
+      arch=${pkg#*:}
+      if [ "$arch" != "$(dpkg --print-architecture)" ] &&
+        ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+        echo "Adding the architecture $arch to dpkg"
+        $as_root dpkg --add-architecture "$arch"
+      fi
+      ;;
+  esac
+done
+
 echo "Installing:$missing"
 $as_root apt-get update -qq
 # `env` sets the variable for apt-get itself, also behind sudo, which would

@@ -6,6 +6,8 @@
 # bytes. Uncommitted changes are not part of the check.
 #
 #   REPRODUCIBLE_BUILD  where the two exports go (default build/reproducible)
+#   PACKAGE_ARCH        cross-build the package for this architecture
+#                       (arm64, armhf; cmake/linux-cross.cmake) instead
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -17,6 +19,13 @@ fail() {
 }
 
 commit=$(git rev-parse --verify HEAD 2>/dev/null) || fail "not a git checkout with a commit"
+configure="cmake --preset package && cmake --build --preset package -j $jobs"
+if [ -n "${PACKAGE_ARCH:-}" ]; then
+  configure="cmake -S . -B build/package -DCMAKE_TOOLCHAIN_FILE=cmake/linux-cross.cmake \
+    -DZENOTA_CROSS_ARCH=$PACKAGE_ARCH -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DZENOTA_STATIC=OFF -DZENOTA_DEBIAN_BUILD_FLAGS=ON &&
+    cmake --build build/package -j $jobs --target package"
+fi
 rm -rf "$top"
 for copy in first second; do
   mkdir -p "$top/$copy"
@@ -28,8 +37,7 @@ for copy in first second; do
   echo "package-reproducible: building $commit in $top/$copy ($environment)"
   # The date comes from the export, not from the caller's environment.
   # shellcheck disable=SC2086  # the environment is meant to split into words
-  (cd "$top/$copy" && env -u SOURCE_DATE_EPOCH $environment sh -c \
-    "cmake --preset package && cmake --build --preset package -j $jobs" >build.log 2>&1) ||
+  (cd "$top/$copy" && env -u SOURCE_DATE_EPOCH $environment sh -c "$configure" >build.log 2>&1) ||
     { tail -n 30 "$top/$copy/build.log" >&2; fail "the package build in $top/$copy"; }
 done
 
