@@ -161,7 +161,7 @@ cross: deps-cross
 	cmake -S . -B build/cross-$(ARCH) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-cross.cmake \
 	  -DZENOTA_CROSS_ARCH=$(ARCH) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 	cmake --build build/cross-$(ARCH) -j $(JOBS)
-	ctest --test-dir build/cross-$(ARCH) --output-on-failure -j $(JOBS)
+	ctest --test-dir build/cross-$(ARCH) --output-on-failure --timeout 300 -j $(JOBS)
 	cmake -S . -B build/qemu-$(ARCH) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
 	  -DZENOTA_QEMU_PROGRAM=$(CURDIR)/build/cross-$(ARCH)/zenota -DZENOTA_QEMU=$(CROSS_QEMU_$(ARCH)) \
 	  -DZENOTA_QEMU_LIBRARIES=/usr/$(CROSS_TRIPLET)

@@ -35,4 +35,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${ZENOTA_QEMU} -L /usr/${ZENOTA_CROSS_TRIPLET})
+# The loader and the libraries all from the cross toolchain's folder: the
+# loader would otherwise also look in the target's multiarch folders of the
+# machine (/lib/aarch64-linux-gnu, filled when that architecture's libc6 is
+# installed for dpkg-shlibdeps) and mix two copies of the C library, which
+# hangs the child of a fork.
+set(CMAKE_CROSSCOMPILING_EMULATOR env LD_LIBRARY_PATH=/usr/${ZENOTA_CROSS_TRIPLET}/lib
+                                  ${ZENOTA_QEMU} -L /usr/${ZENOTA_CROSS_TRIPLET})
