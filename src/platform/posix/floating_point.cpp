@@ -1,4 +1,4 @@
-// The precision of long double arithmetic on POSIX systems.
+// The precision of the x87's arithmetic on POSIX systems.
 
 #include "platform/platform.hpp"
 #include "platform/x87_precision.hpp"

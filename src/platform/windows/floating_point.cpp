@@ -1,4 +1,4 @@
-// The precision of long double arithmetic on Windows.
+// The precision of the x87's arithmetic on Windows.
 
 #include "platform/platform.hpp"
 #include "platform/x87_precision.hpp"
