@@ -63,6 +63,14 @@ test-sanitize: deps-test
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
+# Every test with the software evaluation format, which the other
+# processors use, in place of the x87's (build/soft).
+.PHONY: test-soft
+test-soft: deps-test
+	cmake --preset soft
+	cmake --build --preset soft -j $(JOBS)
+	ctest --preset soft -j $(JOBS)
+
 # Each libFuzzer target for FUZZ_SECONDS seconds from its seed corpus.
 fuzz: deps-fuzz
 	cmake --preset fuzz
@@ -74,18 +82,27 @@ tidy: deps-tidy
 	cmake --preset tidy
 	sh scripts/tidy.sh build/tidy $(JOBS)
 
-# The Debian package build/package/zenota_<version>_<architecture>.deb.
+# The Debian package build/package/zenota_<version>_<architecture>.deb; with
+# ARCH=arm64 or armhf the cross-built one in build/package-ARCH (below).
+ifneq ($(ARCH),)
+package: package-cross
+else
 package: deps-package
 	cmake --preset package $(if $(MAINTAINER),"-DZENOTA_DEB_MAINTAINER=$(MAINTAINER)")
 	cmake --build --preset package -j $(JOBS)
+endif
 
 # Checks the package: contents, lintian, manual page, its tables against
 # those of the release build; as root also installs and removes it with
 # apt-get. Then builds it twice from exports of the last commit and checks
 # that the two are the same bytes.
+ifneq ($(ARCH),)
+package-test: package-cross-test
+else
 package-test: package build deps-package-test
 	sh scripts/package-test.sh
 	sh scripts/package-reproducible.sh
+endif
 
 deps-fuzz:
 	@sh scripts/install-deps.sh $(FUZZ_DEPS)
@@ -149,3 +166,56 @@ deps-windows:
 
 deps-test-windows:
 	@sh scripts/install-deps.sh $(WINDOWS_TEST_DEPS)
+
+# Linux on other processors (README, "Other processors"): `make cross
+# ARCH=arm64|armhf|s390x` cross-builds the program and the unit tests with
+# Debian's cross compiler and runs the tests under qemu-user (build/cross-ARCH),
+# then runs the end-to-end tests and the byte comparisons with this
+# machine's build against that program under qemu (build/qemu-ARCH).
+ARCH ?=
+CROSS_TRIPLET_arm64 := aarch64-linux-gnu
+CROSS_TRIPLET_armhf := arm-linux-gnueabihf
+CROSS_TRIPLET_s390x := s390x-linux-gnu
+CROSS_QEMU_arm64 := qemu-aarch64-static
+CROSS_QEMU_armhf := qemu-arm-static
+CROSS_QEMU_s390x := qemu-s390x-static
+CROSS_TRIPLET = $(or $(CROSS_TRIPLET_$(ARCH)),$(error ARCH must be arm64, armhf or s390x))
+CROSS_DEPS = $(TEST_DEPS) g++-$(CROSS_TRIPLET) googletest qemu-user-static
+QEMU_E2E_TARGETS := zenota zenota_e2e_tests_qemu zenota_e2e_extreme_tests_qemu zenota_qemu_tests
+
+.PHONY: cross deps-cross package-cross package-cross-test deps-package-cross
+
+cross: deps-cross
+	cmake -S . -B build/cross-$(ARCH) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-cross.cmake \
+	  -DZENOTA_CROSS_ARCH=$(ARCH) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
+	cmake --build build/cross-$(ARCH) -j $(JOBS)
+	ctest --test-dir build/cross-$(ARCH) --output-on-failure --timeout 300 -j $(JOBS)
+	cmake -S . -B build/qemu-$(ARCH) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+	  -DZENOTA_QEMU_PROGRAM=$(CURDIR)/build/cross-$(ARCH)/zenota -DZENOTA_QEMU=$(CROSS_QEMU_$(ARCH)) \
+	  -DZENOTA_QEMU_LIBRARIES=/usr/$(CROSS_TRIPLET)
+	cmake --build build/qemu-$(ARCH) -j $(JOBS) $(addprefix --target ,$(QEMU_E2E_TARGETS))
+	ctest --test-dir build/qemu-$(ARCH) -R '^qemu[.]' --output-on-failure -j $(JOBS)
+
+deps-cross:
+	@sh scripts/install-deps.sh $(CROSS_DEPS)
+
+# The Debian package for ARCH, cross-built as the package preset builds the
+# native one; dpkg-shlibdeps reads the libraries of that architecture,
+# installed beside the machine's own (dpkg --add-architecture).
+# `make package-test ARCH=...` checks it with lintian and builds it twice
+# from exports of the last commit, which must give the same bytes.
+CROSS_PACKAGE_DEPS = $(PACKAGE_DEPS) g++-$(CROSS_TRIPLET) libc6:$(ARCH) libgcc-s1:$(ARCH) libstdc++6:$(ARCH)
+
+package-cross: deps-package-cross
+	cmake -S . -B build/package-$(ARCH) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-cross.cmake \
+	  -DZENOTA_CROSS_ARCH=$(ARCH) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZENOTA_STATIC=OFF \
+	  -DZENOTA_DEBIAN_BUILD_FLAGS=ON $(if $(MAINTAINER),"-DZENOTA_DEB_MAINTAINER=$(MAINTAINER)")
+	cmake --build build/package-$(ARCH) -j $(JOBS) --target package
+
+package-cross-test: package-cross
+	lintian --pedantic --display-info --display-experimental --fail-on error,warning \
+	  build/package-$(ARCH)/zenota_*_$(ARCH).deb
+	PACKAGE_ARCH=$(ARCH) sh scripts/package-reproducible.sh
+
+deps-package-cross:
+	@sh scripts/install-deps.sh $(CROSS_PACKAGE_DEPS)

@@ -32,8 +32,13 @@ endif()
 # the source directory, so that its -ffile-prefix-map maps that directory.
 function(zenota_dpkg_buildflags out name)
   string(STRIP "$ENV{DEB_BUILD_MAINT_OPTIONS} hardening=+all" options)
+  # A cross build takes the flags of the architecture it builds for.
+  set(host_arch "")
+  if(ZENOTA_CROSS_ARCH)
+    set(host_arch "DEB_HOST_ARCH=${ZENOTA_CROSS_ARCH}")
+  endif()
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env "DEB_BUILD_MAINT_OPTIONS=${options}"
+    COMMAND ${CMAKE_COMMAND} -E env "DEB_BUILD_MAINT_OPTIONS=${options}" ${host_arch}
             ${ZENOTA_DPKG_BUILDFLAGS} --get ${name}
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     OUTPUT_VARIABLE text

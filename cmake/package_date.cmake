@@ -10,3 +10,8 @@ endif()
 # A zip entry also carries its date as a DOS date and time, which is local
 # time: in UTC it is the same wherever the zip is made.
 set(ENV{TZ} UTC)
+# A cross build's package: dpkg-shlibdeps looks for the libraries of the
+# architecture it is for.
+if(CPACK_ZENOTA_DEB_HOST_ARCH)
+  set(ENV{DEB_HOST_ARCH} "${CPACK_ZENOTA_DEB_HOST_ARCH}")
+endif()

@@ -68,8 +68,15 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZENOTA_DEB_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # zenota_<version>_<architecture>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The architecture is dpkg's own (dpkg --print-architecture), CPack's default.
+# The architecture is dpkg's own (dpkg --print-architecture), CPack's default,
+# or in a cross build (cmake/linux-cross.cmake) the one built for, for which
+# dpkg-shlibdeps then reads the libraries of that architecture installed
+# beside the machine's own (libc6:arm64, ...).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(CMAKE_CROSSCOMPILING AND ZENOTA_CROSS_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ZENOTA_CROSS_ARCH})
+  set(CPACK_ZENOTA_DEB_HOST_ARCH ${ZENOTA_CROSS_ARCH})
+endif()
 
 # The staged tree is finished by cmake/package_tree.cmake (strip, compress,
 # the two files of usr/share/doc/zenota); it reads these.

@@ -25,6 +25,8 @@ commands_of() {
     clang-14) echo clang++-14 ;;
     clang-tidy-14) echo "clang-tidy-14 run-clang-tidy-14" ;;
     dpkg-dev) echo "dpkg-buildflags dpkg-shlibdeps" ;;
+    g++-aarch64-linux-gnu | g++-arm-linux-gnueabihf | g++-s390x-linux-gnu) echo "${1#g++-}-g++" ;;
+    qemu-user-static) echo "qemu-aarch64-static qemu-arm-static qemu-s390x-static" ;;
     man-db) echo man ;;
     groff-base) echo groff ;;
     *) echo "" ;;
@@ -76,6 +78,21 @@ else
   echo "Missing packages:$missing; run as root: apt-get install$missing" >&2
   exit 1
 fi
+
+# A package of another architecture (libc6:arm64, for dpkg-shlibdeps on a
+# cross-built program) needs that architecture known to dpkg first.
+for pkg in $missing; do
+  case $pkg in
+    *:*)
+      arch=${pkg#*:}
+      if [ "$arch" != "$(dpkg --print-architecture)" ] &&
+        ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+        echo "Adding the architecture $arch to dpkg"
+        $as_root dpkg --add-architecture "$arch"
+      fi
+      ;;
+  esac
+done
 
 echo "Installing:$missing"
 $as_root apt-get update -qq

@@ -6,6 +6,8 @@
 # bytes. Uncommitted changes are not part of the check.
 #
 #   REPRODUCIBLE_BUILD  where the two exports go (default build/reproducible)
+#   PACKAGE_ARCH        cross-build the package for this architecture
+#                       (arm64, armhf; cmake/linux-cross.cmake) instead
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -17,7 +19,14 @@ fail() {
 }
 
 . scripts/two-exports.sh
-build_two_exports "$top" "cmake --preset package && cmake --build --preset package -j $jobs"
+configure="cmake --preset package && cmake --build --preset package -j $jobs"
+if [ -n "${PACKAGE_ARCH:-}" ]; then
+  configure="cmake -S . -B build/package -DCMAKE_TOOLCHAIN_FILE=cmake/linux-cross.cmake \
+    -DZENOTA_CROSS_ARCH=$PACKAGE_ARCH -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DZENOTA_STATIC=OFF -DZENOTA_DEBIAN_BUILD_FLAGS=ON &&
+    cmake --build build/package -j $jobs --target package"
+fi
+build_two_exports "$top" "$configure"
 first=$(the_one "$top/first/build/package/zenota_*.deb")
 second=$(the_one "$top/second/build/package/zenota_*.deb")
 if ! cmp "$first" "$second"; then

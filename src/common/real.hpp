@@ -27,8 +27,8 @@ namespace zenota {
 
 // The stored format's limits, exactly.
 inline constexpr int kRealSignificandBits = 40;
-inline constexpr Extended kRealSmallest = 0x1p-128L;
-inline constexpr Extended kRealLargest = 0x1.fffffffffep126L;  // (2 - 2^-39) * 2^126
+inline constexpr Extended kRealSmallest = 0x1p-128;
+inline constexpr Extended kRealLargest = 0x1.fffffffffep126;  // (2 - 2^-39) * 2^126
 
 namespace real_detail {
 
@@ -70,7 +70,7 @@ inline std::optional<double> round_to_stored(Extended x) noexcept {
   const std::uint64_t sign = std::bit_cast<std::uint64_t>(nearest) & kSignBit;
   const bool halfway = (magnitude & kDroppedMask) == kHalfDropped;
   if (halfway && static_cast<Extended>(nearest) != x &&
-      std::fabs(x) < std::fabs(static_cast<Extended>(nearest))) {
+      fabs(x) < fabs(static_cast<Extended>(nearest))) {
     magnitude &= ~kDroppedMask;  // x lies below the halfway point
   } else {
     // On the magnitude alone, so that no NaN carries into the sign.
@@ -112,6 +112,6 @@ class Real {
 };
 
 // Int: the integer part, truncated toward zero; exact.
-inline Extended Int(Extended x) noexcept { return std::trunc(x); }
+inline Extended Int(Extended x) noexcept { return trunc(x); }
 
 }  // namespace zenota

@@ -1,4 +1,4 @@
-// The precision of long double arithmetic, the same on every system.
+// The precision of the x87's arithmetic, the same on every system.
 
 #include "platform/platform.hpp"
 #include "platform/x87_precision.hpp"

@@ -3,7 +3,7 @@
 //
 // Everything zenota asks of the system goes through these functions: the
 // table file, standard output and the screen, the user's interrupt, the
-// clock, the process exit, and the one locale-dependent library step. One
+// clock, the process exit, and the x87's precision. One
 // folder implements them per system (posix/, windows/); the build picks the
 // folder, and nothing above this header includes a system header.
 
@@ -155,16 +155,10 @@ UtcTime read_utc_clock() noexcept;
 
 // ---- Numbers -------------------------------------------------------------
 
-// Called first at start, on the thread that computes the table: long double
+// Called first at start, on the thread that computes the table: x87
 // operations there round to the 64-bit significand of the x87, to nearest,
 // as the tables were made; the precision is set when whatever ran before
 // (start-up code, a library's initialisation) left another.
 void prepare_floating_point() noexcept;
-
-// The long double nearest to `text` (ties to even), read in the "C" locale
-// whatever the user's locale. text is an optional minus, decimal digits and
-// "e" with a decimal exponent. Returns an infinity when the magnitude rounds
-// beyond the largest long double.
-long double read_decimal(const char* text) noexcept;
 
 }  // namespace zenota::platform

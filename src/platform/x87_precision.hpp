@@ -23,7 +23,7 @@ inline void set_control_word(std::uint16_t word) noexcept {
   __asm__ volatile("fldcw %0" : : "m"(word));
 }
 
-// Makes the current thread's long double arithmetic the program's: 64-bit
+// Makes the current thread's x87 arithmetic the program's: 64-bit
 // significand, rounding to nearest; the other control bits stay.
 inline void use_extended_precision() noexcept {
   const std::uint16_t word = control_word();
@@ -35,7 +35,7 @@ inline void use_extended_precision() noexcept {
 
 #else
 
-// No x87: long double is what the compiler makes it, with no mode to set.
+// No x87: the program evaluates in software, with no mode to set.
 inline void use_extended_precision() noexcept {}
 
 #endif

@@ -31,7 +31,7 @@ void advance_clock(RunParameters& p) {
   }
   while (hodina >= kHoursPerDay) {
     hodina -= kHoursPerDay;
-    p.den = Real{p.den + 1.0L, at(ClockField::den)};
+    p.den = Real{p.den + 1, at(ClockField::den)};
   }
   p.minuta = static_cast<std::uint8_t>(minuta);  // [0, 59]
   p.hodina = static_cast<std::uint8_t>(hodina);  // [0, 23]

@@ -16,11 +16,10 @@ namespace zenota {
 // exponent written as an integer argument without blanks, whose value must
 // lie in -4998..4998; nothing may follow.
 // Returns the decimal value correctly rounded to Extended (64-bit
-// significand, ties to even). A value that rounds beyond the largest long
-// double is treated as malformed and gives 0; one below the smallest normal
-// Extended is valid and gives 0.
-// Storing the result as a Real is what fails (205) for a valid value beyond
-// the stored range.
+// significand, ties to even; common/decimal_to_extended.hpp). A value that
+// rounds beyond the largest Extended is treated as malformed and gives 0; one below the smallest
+// normal Extended is valid and gives 0. Storing the result as a Real is what fails (205) for a
+// valid value beyond the stored range.
 Extended convert_real_argument(std::string_view text);
 
 // Integer argument. Grammar: blanks* (space, tab), [+-], then decimal digits

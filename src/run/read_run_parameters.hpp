@@ -12,8 +12,9 @@
 namespace zenota {
 
 // Built-in values for absent arguments.
-inline constexpr Extended kDefaultLongitude = 13.9666666L;  // degrees east
-inline constexpr std::uint16_t kDefaultRows = 145;          // one day of ten-minute steps
+inline constexpr Extended kDefaultLongitude =
+    from_bits({0x4002, 0xDF777765922B104F});        // 13.9666666 degrees east
+inline constexpr std::uint16_t kDefaultRows = 145;  // one day of ten-minute steps
 
 // Fills the record field by field in the order den, mesic, rok, hodina,
 // minuta, zemepisna_delka, cyklu from args (the arguments after the program

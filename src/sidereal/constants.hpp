@@ -4,9 +4,11 @@
 // Each is held either exact in single precision (every such value below is
 // a small integer or half-integer, so single precision holds it exactly and
 // the type it is declared with does not matter) or as the Extended
-// nearest to its decimal value. Declaring all of them Extended keeps every
-// expression in extended precision; the static_asserts pin down which ones
-// the single-precision claim covers.
+// nearest to its decimal value, given by its bits (sign and exponent,
+// significand), which a test checks against the decimal conversion.
+// Declaring all of them Extended keeps every expression in extended
+// precision; the static_asserts pin down which ones the single-precision
+// claim covers.
 
 #include "common/extended.hpp"
 
@@ -32,13 +34,18 @@ inline constexpr Extended kDaysPerJulianCentury = 36525.0;
 
 // Greenwich mean sidereal time at 0h UT, hours, from Julian centuries T of
 // UT (IAU 1982 expression converted to hours).
-inline constexpr Extended kGmst0Constant = 6.697374558L;  // h
-inline constexpr Extended kGmst0Linear = 2400.05133691L;  // h per century
-inline constexpr Extended kGmst0Square = 0.0000258622L;   // h per century^2
-inline constexpr Extended kGmst0Cubic = 0.0000000017L;    // h per century^3
+inline constexpr Extended kGmst0Constant =
+    from_bits({0x4001, 0xD650E472F584C0B3});  // 6.697374558 h
+inline constexpr Extended kGmst0Linear =
+    from_bits({0x400A, 0x9600D246A6D87171});  // 2400.05133691 h per century
+inline constexpr Extended kGmst0Square =
+    from_bits({0x3FEF, 0xD8F2A6CF57D99539});  // 0.0000258622 h per century^2
+inline constexpr Extended kGmst0Cubic =
+    from_bits({0x3FE1, 0xE9A56EBBA9CCB31B});  // 0.0000000017 h per century^3
 
 // Sidereal hours per UT hour.
-inline constexpr Extended kSiderealPerSolar = 1.0027379093L;
+inline constexpr Extended kSiderealPerSolar =
+    from_bits({0x3FFF, 0x8059B73F7392B1B9});  // 1.0027379093
 
 inline constexpr Extended kDegreesPerCircle = 360;
 
@@ -49,7 +56,9 @@ inline constexpr int kSecondsPerHour = kMinutesPerHour * kMinutesPerHour;  // 36
 inline constexpr int kSecondsPerDay = kHoursPerDay * kSecondsPerHour;      // 86400
 
 namespace detail {
-constexpr bool exact_in_single(Extended v) { return static_cast<float>(v) == v; }
+constexpr bool exact_in_single(Extended v) {
+  return Extended{static_cast<float>(static_cast<double>(v))} == v;
+}
 }  // namespace detail
 
 static_assert(detail::exact_in_single(kDaysPerYearTerm) && detail::exact_in_single(kMonthShift) &&

@@ -39,13 +39,13 @@ bool is_whole(Extended x) { return Int(x) == x; }
 
 }  // namespace
 
-Real sign_of(Real x) { return Real{x > 0 ? 1.0L : -1.0L}; }
+Real sign_of(Real x) { return Real{x > 0 ? Extended{1} : Extended{-1}}; }
 
 Extended calendar_correction(Real mesic, Real rok) noexcept {
   if (!is_whole(mesic) || mesic < 1 || mesic > 12) return 0;
   if (!is_whole(rok) || rok < -kCorrectedYearLimit || rok > kCorrectedYearLimit) return 0;
-  const auto year = static_cast<std::int64_t>(rok);
-  const auto month = static_cast<std::int64_t>(mesic);
+  const auto year = static_cast<std::int64_t>(rok.as_double());
+  const auto month = static_cast<std::int64_t>(mesic.as_double());
   // true: JDN(first) - 1.5 + den; published: count + den + 1721013.5
   return static_cast<Extended>(julian_day_number_of_first(year, month) -
                                published_day_count(year, month) - 1721015);

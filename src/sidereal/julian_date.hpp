@@ -18,7 +18,7 @@ Real sign_of(Real x);
 //           number with |rok| <= kCorrectedYearLimit (any other input keeps
 //           the formula as it stands)
 Extended calendar_correction(Real mesic, Real rok) noexcept;
-inline constexpr Extended kCorrectedYearLimit = 1e9L;
+inline constexpr Extended kCorrectedYearLimit = 1e9;
 
 // Julian date of 0h UT of day den of month mesic of year rok, in days.
 // Source: the integer-part formula for Gregorian dates of the Almanac for

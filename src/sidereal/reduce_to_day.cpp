@@ -1,7 +1,5 @@
 #include "sidereal/reduce_to_day.hpp"
 
-#include <cmath>
-
 #include "sidereal/constants.hpp"
 #include "sidereal/sidereal_step.hpp"
 
@@ -14,14 +12,14 @@ constexpr Extended kHoursPerDay = sidereal::kHoursPerDay;
 // Below this magnitude the quotient h / 24 is an exact Extended integer
 // after flooring, 24 times it is exact, and a floor off by one from the
 // rounded reciprocal is put right by one step.
-constexpr Extended kQuotientLimit = 0x1p60L;
-constexpr Extended kDaysPerHour = 1.0L / kHoursPerDay;
+constexpr Extended kQuotientLimit = 0x1p60;
+constexpr Extended kDaysPerHour = Extended{1} / kHoursPerDay;
 
 // h - 24 * floor(h / 24) exactly, in (-24, 24) before the last step of 24,
 // which is the same rounded step the stepwise rule ends with.
 Extended remainder_of_day(Extended h) {
-  if (std::fabs(h) >= kQuotientLimit) return std::fmod(h, kHoursPerDay);  // exact, sign of h
-  const Extended days = h * kDaysPerHour;  // the whole part may be one off
+  if (fabs(h) >= kQuotientLimit) return fmod(h, kHoursPerDay);  // exact, sign of h
+  const Extended days = h * kDaysPerHour;                       // the whole part may be one off
   const Extended whole = Int(days);
   const Extended below = whole > days ? whole - 1 : whole;  // floor
   Extended r = h - kHoursPerDay * below;                    // exact, in (-24, 48)

@@ -1,5 +1,5 @@
 // The stored real format: rounding at exact bit patterns, its range limits,
-// and a sweep against an independent rounding by frexp/round/ldexp.
+// and a sweep against an independent rounding of the bits in integers.
 
 #include "common/real.hpp"
 
@@ -7,71 +7,77 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <random>
+#include <utility>
 
 namespace zenota {
 namespace {
 
 struct RoundingCase {
   const char* name;
-  long double input;
-  long double expected;
+  Extended input;
+  Extended expected;
 };
 
 TEST(RoundToStored, ExactBitPatterns) {
-  constexpr long double kUlpAtOne = 0x1p-39L;  // 40-bit significand
+  constexpr Extended kOne = 1;
+  constexpr Extended kUlpAtOne = 0x1p-39;  // 40-bit significand
   const RoundingCase cases[] = {
-      {"exact value unchanged", 1.0L + kUlpAtOne, 1.0L + kUlpAtOne},
-      {"half an ulp goes away from zero", 1.0L + 0x1p-40L, 1.0L + kUlpAtOne},
-      {"negative half goes away from zero", -(1.0L + 0x1p-40L), -(1.0L + kUlpAtOne)},
-      {"just below half goes down", 1.0L + 0x1p-40L - 0x1p-63L, 1.0L},
-      {"just above half goes up", 1.0L + 0x1p-40L + 0x1p-63L, 1.0L + kUlpAtOne},
-      {"half above an odd significand", 1.0L + 3 * 0x1p-40L, 1.0L + 2 * kUlpAtOne},
-      {"carry into the exponent", 2.0L - 0x1p-40L, 2.0L},
+      {"exact value unchanged", kOne + kUlpAtOne, kOne + kUlpAtOne},
+      {"half an ulp goes away from zero", kOne + 0x1p-40, kOne + kUlpAtOne},
+      {"negative half goes away from zero", -(kOne + 0x1p-40), -(kOne + kUlpAtOne)},
+      {"just below half goes down", kOne + 0x1p-40 - 0x1p-63, kOne},
+      {"just above half goes up", kOne + 0x1p-40 + 0x1p-63, kOne + kUlpAtOne},
+      {"half above an odd significand", kOne + 3 * 0x1p-40, kOne + 2 * kUlpAtOne},
+      {"carry into the exponent", Extended{2} - 0x1p-40, 2},
       {"largest stays", kRealLargest, kRealLargest},
-      {"just below half past the largest", kRealLargest + 0x1p86L - 0x1p63L, kRealLargest},
+      {"just below half past the largest", kRealLargest + 0x1p86 - 0x1p63, kRealLargest},
       {"smallest stays", kRealSmallest, kRealSmallest},
-      {"just below the smallest rounds up to it", 0x1p-128L * (1.0L - 0x1p-42L), kRealSmallest},
-      {"half the smallest underflows to zero", 0x1p-129L, 0.0L},
-      {"negative underflow gives plain zero", -0x1p-129L, 0.0L},
-      {"negative zero gives plain zero", -0.0L, 0.0L},
-      {"extended subnormal", std::numeric_limits<long double>::denorm_min(), 0.0L},
-      {"one third", 1.0L / 3.0L, 0x1.5555555556p-2L},  // 0x1.555555555|0101... rounds up
+      {"just below the smallest rounds up to it", 0x1p-128 * (kOne - 0x1p-42), kRealSmallest},
+      {"half the smallest underflows to zero", 0x1p-129, 0},
+      {"negative underflow gives plain zero", -0x1p-129, 0},
+      {"negative zero gives plain zero", -0.0, 0},
+      {"extended subnormal", from_bits({0x0000, 1}), 0},
+      {"one third", kOne / 3, 0x1.5555555556p-2},  // 0x1.555555555|0101... rounds up
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::optional<double> stored = round_to_stored(c.input);
     ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(static_cast<long double>(*stored), c.expected);
-    EXPECT_EQ(std::signbit(*stored), std::signbit(c.expected));
+    EXPECT_EQ(Extended{*stored}, c.expected);
+    EXPECT_EQ(std::signbit(*stored), std::signbit(static_cast<double>(c.expected)));
   }
 }
 
 TEST(RoundToStored, BeyondTheLargestIsNotStored) {
-  const long double cases[] = {
-      kRealLargest + 0x1p86L,  // exactly half an ulp past the largest: away from zero
-      -(kRealLargest + 0x1p86L),
-      0x1p127L,
-      1e39L,
-      std::numeric_limits<long double>::infinity(),
-      std::numeric_limits<long double>::quiet_NaN(),
+  const Extended cases[] = {
+      kRealLargest + 0x1p86,  // exactly half an ulp past the largest: away from zero
+      -(kRealLargest + 0x1p86),
+      0x1p127,
+      Extended{1e39},
+      from_bits({0x7FFF, 0x8000000000000000}),  // infinity
+      from_bits({0xFFFF, 0xC000000000000000}),  // NaN
   };
-  for (const long double x : cases) {
+  for (const Extended x : cases) {
     SCOPED_TRACE(static_cast<double>(x));
     EXPECT_FALSE(round_to_stored(x).has_value());
   }
 }
 
-// Independent rounding: scale the significand to 40 integer bits and round
-// half away from zero with roundl.
-std::optional<long double> reference_round(long double x) {
-  if (x == 0) return 0.0L;
-  int exponent = 0;
-  const long double fraction = std::frexp(x, &exponent);  // [0.5, 1)
-  const long double rounded = std::ldexp(std::round(std::ldexp(fraction, 40)), exponent - 40);
-  if (std::fabs(rounded) < kRealSmallest) return 0.0L;
-  if (std::fabs(rounded) > kRealLargest) return std::nullopt;
-  return rounded;
+// Independent rounding, on the bits: the 64-bit significand rounded to 40
+// bits, half away from zero, in integer arithmetic.
+std::optional<double> reference_round(bool negative, int exponent, std::uint64_t significand) {
+  std::uint64_t kept = (significand >> 24) + ((significand >> 23) & 1);  // [2^39, 2^40]
+  if (kept == std::uint64_t{1} << 40) {
+    kept >>= 1;
+    ++exponent;
+  }
+  if (exponent < -128) return 0.0;
+  if (exponent > 126) return std::nullopt;
+  const double magnitude = std::ldexp(static_cast<double>(kept), exponent - 39);
+  return negative ? -magnitude : magnitude;
 }
 
 TEST(RoundToStored, AgreesWithIndependentRoundingOnRandomValues) {
@@ -79,27 +85,30 @@ TEST(RoundToStored, AgreesWithIndependentRoundingOnRandomValues) {
   std::uniform_int_distribution<int> exponent(-132, 130);
   std::uniform_int_distribution<int> low_bits(0, 2);
   for (int i = 0; i < 200000; ++i) {
-    long double x =
-        std::ldexp(static_cast<long double>(random() | (1ULL << 63)), exponent(random) - 63);
+    const int e = exponent(random);
+    std::uint64_t significand = random() | (1ULL << 63);
     // Often land exactly on or next to a rounding tie of the 24 dropped bits.
     if (low_bits(random) == 0) {
-      const int e = std::ilogb(x);
-      x = std::ldexp(std::trunc(std::ldexp(x, 39 - e)) + 0.5L, e - 39);
+      significand = (significand & ~((1ULL << 24) - 1)) | (1ULL << 23);
+      if (i % 3 == 1) ++significand;
+      if (i % 3 == 2) --significand;
     }
-    if (i % 2 != 0) x = -x;
+    const bool negative = i % 2 != 0;
+    const Extended x =
+        from_bits({static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (16383 + e)), significand});
     SCOPED_TRACE(static_cast<double>(x));
     const std::optional<double> stored = round_to_stored(x);
-    const std::optional<long double> expected = reference_round(x);
+    const std::optional<double> expected = reference_round(negative, e, significand);
     ASSERT_EQ(stored.has_value(), expected.has_value());
     if (stored) {
-      ASSERT_EQ(static_cast<long double>(*stored), *expected);
+      ASSERT_EQ(*stored, *expected);
     }
   }
 }
 
 void store_too_large() {
   dup2(STDERR_FILENO, STDOUT_FILENO);  // the message goes to standard output
-  const Real r{1e39L, FailureLocation{FailureArea::argument, 6}};
+  const Real r{1e39, FailureLocation{FailureArea::argument, 6}};
   (void)r;
 }
 
@@ -109,24 +118,27 @@ TEST(Real, OverflowEndsTheRunWithFailure205) {
 }
 
 TEST(Int, TruncatesTowardZero) {
-  const std::pair<long double, long double> cases[] = {
-      {2.5L, 2.0L},
-      {-2.5L, -2.0L},
-      {0.5L, 0.0L},
-      {1.5L, 1.0L},
-      {-1.5L, -1.0L},
-      {0.999L, 0.0L},
-      {-0.999L, 0.0L},
-      {7.0L, 7.0L},
-      {3.0L - 0x1p-62L, 2.0L},  // the nearest double is 3
-      {-(3.0L - 0x1p-62L), -2.0L},
-      {0x1p52L - 0.5L, 0x1p52L - 1},
-      {0x1p52L + 0.5L, 0x1p52L},
-      {0x1p62L + 0.5L, 0x1p62L},
-      {0x1p63L - 0.5L, 0x1p63L - 1},  // the largest fraction below 2^63
-      {-(0x1p63L - 0.5L), -(0x1p63L - 1)},
-      {0x1p63L, 0x1p63L},
-      {1e30L, 1e30L},
+  constexpr Extended k2To52 = 0x1p52;
+  constexpr Extended k2To62 = 0x1p62;
+  constexpr Extended k2To63 = 0x1p63;
+  const std::pair<Extended, Extended> cases[] = {
+      {2.5, 2},
+      {-2.5, -2},
+      {0.5, 0},
+      {1.5, 1},
+      {-1.5, -1},
+      {0.999, 0},
+      {-0.999, 0},
+      {7, 7},
+      {Extended{3} - 0x1p-62, 2},  // the nearest double is 3
+      {-(Extended{3} - 0x1p-62), -2},
+      {k2To52 - 0.5, k2To52 - 1},
+      {k2To52 + 0.5, k2To52},
+      {k2To62 + 0.5, k2To62},
+      {k2To63 - 0.5, k2To63 - 1},  // the largest fraction below 2^63
+      {-(k2To63 - 0.5), -(k2To63 - 1)},
+      {k2To63, k2To63},
+      {1e30, 1e30},
   };
   for (const auto& [x, expected] : cases) {
     SCOPED_TRACE(static_cast<double>(x));

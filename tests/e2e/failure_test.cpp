@@ -252,6 +252,10 @@ TEST(TableFileFailure, NoFreeFileDescriptor) {
   if (program_under_wine()) {
     GTEST_SKIP() << "under wine its server opens the files, past the program's own limit";
   }
+  if (program_under_qemu()) {
+    GTEST_SKIP() << "the fault is set up by tracing the program's system calls, and under qemu "
+                    "the tracer would see qemu's own, with its own files open";
+  }
   const std::string not_set_up = expect_creation_failure(RunOptions{.table_open_file_limit = 3},
                                                          "Runtime error 004 at 0005:0000.\r\n", 4);
   if (!not_set_up.empty()) {

@@ -84,13 +84,14 @@ TEST(Interrupt, MidTableEndsWith255AndWholeBlocks) {
 // rows, and after the end. Under wine, whose start takes a good part of a
 // second, the delays grow faster and further, and an interrupt that comes
 // before the handler is installed ends the process by the system's default,
-// which wine gives status 0, before any zenota.txt is made.
+// which wine gives status 0, before any zenota.txt is made. Under qemu,
+// which translates the program as it runs, they grow faster too.
 TEST(Interrupt, RegularFileKeepsWholeBlocksWheneverItComes) {
   const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
   const TableRun complete = run_in_fresh_directory(args);
   ASSERT_TRUE(complete.table.has_value());
-  const int step_us = program_under_wine() ? 2000 : 200;
-  const int last_us = program_under_wine() ? 600000 : 20000;
+  const int step_us = program_under_wine() ? 2000 : program_under_qemu() ? 1000 : 200;
+  const int last_us = program_under_wine() ? 600000 : program_under_qemu() ? 300000 : 20000;
   int mid_table = 0;
   for (int delay_us = 0; delay_us <= last_us && mid_table < 5; delay_us += step_us) {
     SCOPED_TRACE(::testing::Message() << "interrupt after " << delay_us << " us");

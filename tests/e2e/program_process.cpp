@@ -112,6 +112,14 @@ bool program_under_wine() {
 #endif
 }
 
+bool program_under_qemu() {
+#if ZENOTA_E2E_UNDER_QEMU
+  return true;
+#else
+  return false;
+#endif
+}
+
 namespace {
 
 // What the child does between fork and exec, prepared before the fork.

@@ -115,6 +115,11 @@ const char* program_path();
 // only a POSIX system's program does, or what wine cannot show, skip there.
 bool program_under_wine();
 
+// Whether the program under test is a build for another processor run by
+// qemu-user (a script that execs qemu): the tests that trace the program's
+// system calls skip there, as a tracer sees qemu's calls, not the program's.
+bool program_under_qemu();
+
 // Runs the program with `args` (those after the program name) to its end.
 ProgramResult run_program(const std::vector<std::string>& args, const RunOptions& options);
 

@@ -43,10 +43,10 @@ TEST(AdvanceClock, OneStepCarriesIntoHourAndDay) {
     advance_clock(p);
     EXPECT_EQ(p.hodina, c.expected_hodina);
     EXPECT_EQ(p.minuta, c.expected_minuta);
-    EXPECT_EQ(static_cast<long double>(p.den), c.expected_den);
-    EXPECT_EQ(static_cast<long double>(p.mesic), 2.0L);
-    EXPECT_EQ(static_cast<long double>(p.rok), 2001.0L);
-    EXPECT_EQ(static_cast<long double>(p.zemepisna_delka), 13.5L);
+    EXPECT_EQ(p.den.as_double(), c.expected_den);
+    EXPECT_EQ(p.mesic.as_double(), 2.0L);
+    EXPECT_EQ(p.rok.as_double(), 2001.0L);
+    EXPECT_EQ(p.zemepisna_delka.as_double(), 13.5L);
     EXPECT_EQ(p.cyklu, 145);
   }
 }
@@ -55,9 +55,7 @@ TEST(AdvanceClock, DefaultRunSpansOneDayInTenMinuteSteps) {
   // 145 rows from 17:00 on the 20th: the clock advances 144 times between
   // them, each time by exactly ten minutes of elapsed time.
   RunParameters p = clock_at(17, 0, 20);
-  const auto elapsed = [&p] {
-    return static_cast<long double>(p.den) * 1440 + p.hodina * 60 + p.minuta;
-  };
+  const auto elapsed = [&p] { return p.den.as_double() * 1440 + p.hodina * 60 + p.minuta; };
   const long double start = elapsed();
   for (int row = 2; row <= 145; ++row) {
     advance_clock(p);
@@ -67,12 +65,12 @@ TEST(AdvanceClock, DefaultRunSpansOneDayInTenMinuteSteps) {
     if (row == 43) {
       EXPECT_EQ(p.hodina, 0);
       EXPECT_EQ(p.minuta, 0);
-      EXPECT_EQ(static_cast<long double>(p.den), 21.0L);
+      EXPECT_EQ(p.den.as_double(), 21.0L);
     }
   }
   EXPECT_EQ(p.hodina, 17);
   EXPECT_EQ(p.minuta, 0);
-  EXPECT_EQ(static_cast<long double>(p.den), 21.0L);
+  EXPECT_EQ(p.den.as_double(), 21.0L);
 }
 
 void expect_step_failure(int hodina, int minuta, const char* message) {

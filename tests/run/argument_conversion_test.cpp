@@ -18,7 +18,7 @@ namespace {
 
 struct RealCase {
   std::string text;
-  long double expected;
+  Extended expected;
 };
 
 void expect_real_conversions(const std::vector<RealCase>& cases) {
@@ -29,22 +29,34 @@ void expect_real_conversions(const std::vector<RealCase>& cases) {
   }
 }
 
-// Expected values are long double literals, converted by the compiler, not
-// by the C library the program uses.
+// Expected values are exact doubles or the bits of the nearest Extended, as
+// the x87 and the compiler's long double give them.
 TEST(ConvertRealArgument, AcceptsTheWrittenForms) {
   expect_real_conversions({
-      {"0", 0.0L},         {"20", 20.0L},
-      {"-7", -7.0L},       {"+2", 2.0L},
-      {"1.5", 1.5L},       {"1.", 1.0L},
-      {".5", 0.5L},        {"-.5", -0.5L},
-      {"+.25", 0.25L},     {"007.50", 7.5L},
-      {" 1.5", 1.5L},      {"\t2", 2.0L},
-      {" \t 3", 3.0L},     {"13.9666666", 13.9666666L},
-      {"2.5e-1", 0.25L},   {"-1.5E+3", -1500.0L},
-      {"1E$10", 1e16L},    {"1e$a", 1e10L},
-      {"1e-$A", 1e-10L},   {"1e+$0", 1.0L},
-      {"2e38", 2e38L},     {"0e4998", 0.0L},
-      {"1e4932", 1e4932L}, {"0.0001e4936", 1e4932L},
+      {"0", 0.0},
+      {"20", 20.0},
+      {"-7", -7.0},
+      {"+2", 2.0},
+      {"1.5", 1.5},
+      {"1.", 1.0},
+      {".5", 0.5},
+      {"-.5", -0.5},
+      {"+.25", 0.25},
+      {"007.50", 7.5},
+      {" 1.5", 1.5},
+      {"\t2", 2.0},
+      {" \t 3", 3.0},
+      {"13.9666666", from_bits({0x4002, 0xDF777765922B104F})},
+      {"2.5e-1", 0.25},
+      {"-1.5E+3", -1500.0},
+      {"1E$10", 1e16},
+      {"1e$a", 1e10},
+      {"1e-$A", from_bits({0x3FDD, 0xDBE6FECEBDEDD5BF})},
+      {"1e+$0", 1.0},
+      {"2e38", from_bits({0x407E, 0x96769950B50D88F4})},
+      {"0e4998", 0.0},
+      {"1e4932", from_bits({0x7FFE, 0xD72CB2A95C7EF6CD})},
+      {"0.0001e4936", from_bits({0x7FFE, 0xD72CB2A95C7EF6CD})},
   });
 }
 
@@ -52,19 +64,19 @@ TEST(ConvertRealArgument, MalformedTextGivesZero) {
   // Most of these give a nonzero value, an infinity or a NaN to a parser
   // that stops at the first bad character or that is the C library's own.
   expect_real_conversions({
-      {"", 0.0L},       {" ", 0.0L},           {"+", 0.0L},
-      {"-", 0.0L},      {".", 0.0L},           {"-.", 0.0L},
-      {"+.", 0.0L},     {"e5", 0.0L},          {".e5", 0.0L},
-      {"1e", 0.0L},     {"1e+", 0.0L},         {"1e-", 0.0L},
-      {"1e$", 0.0L},    {"1e 5", 0.0L},        {"1 e5", 0.0L},
-      {"1e5.0", 0.0L},  {"1e1.5", 0.0L},       {"1E5e5", 0.0L},
-      {"1e++5", 0.0L},  {"- 1", 0.0L},         {"0x10", 0.0L},
-      {"0X1P3", 0.0L},  {"$10", 0.0L},         {"inf", 0.0L},
-      {"-inf", 0.0L},   {"infinity", 0.0L},    {"nan", 0.0L},
-      {"1,5", 0.0L},    {"1.5 ", 0.0L},        {"1.5\t", 0.0L},
-      {"1..5", 0.0L},   {"1.5.", 0.0L},        {"12a", 0.0L},
-      {"1d5", 0.0L},    {"1e4999", 0.0L},      {"1e-4999", 0.0L},
-      {"1e5000", 0.0L}, {"1e$FFFFFFFF", 0.0L}, {"1e99999999999", 0.0L},
+      {"", 0.0},       {" ", 0.0},           {"+", 0.0},
+      {"-", 0.0},      {".", 0.0},           {"-.", 0.0},
+      {"+.", 0.0},     {"e5", 0.0},          {".e5", 0.0},
+      {"1e", 0.0},     {"1e+", 0.0},         {"1e-", 0.0},
+      {"1e$", 0.0},    {"1e 5", 0.0},        {"1 e5", 0.0},
+      {"1e5.0", 0.0},  {"1e1.5", 0.0},       {"1E5e5", 0.0},
+      {"1e++5", 0.0},  {"- 1", 0.0},         {"0x10", 0.0},
+      {"0X1P3", 0.0},  {"$10", 0.0},         {"inf", 0.0},
+      {"-inf", 0.0},   {"infinity", 0.0},    {"nan", 0.0},
+      {"1,5", 0.0},    {"1.5 ", 0.0},        {"1.5\t", 0.0},
+      {"1..5", 0.0},   {"1.5.", 0.0},        {"12a", 0.0},
+      {"1d5", 0.0},    {"1e4999", 0.0},      {"1e-4999", 0.0},
+      {"1e5000", 0.0}, {"1e$FFFFFFFF", 0.0}, {"1e99999999999", 0.0},
   });
 }
 
@@ -73,10 +85,10 @@ TEST(ConvertRealArgument, ExponentLimitAppliesToTheWrittenExponent) {
   // limit on the exponent as written decides.
   const std::string zeros(4990, '0');
   expect_real_conversions({
-      {"0." + zeros + "1e4998", 1e7L},
-      {"0." + zeros + "1e4999", 0.0L},
-      {"1" + zeros + "e-4998", 1e-8L},
-      {"1" + zeros + "e-4999", 0.0L},
+      {"0." + zeros + "1e4998", 1e7},
+      {"0." + zeros + "1e4999", 0.0},
+      {"1" + zeros + "e-4998", from_bits({0x3FE4, 0xABCC77118461CEFD})},
+      {"1" + zeros + "e-4999", 0.0},
   });
 }
 
@@ -84,20 +96,20 @@ TEST(ConvertRealArgument, RangeOfLongDouble) {
   // The largest long double is (2 - 2^-63) * 2^16383; magnitudes from
   // (2 - 2^-64) * 2^16383 = 1.18973149535723176505351158982948866796625...e4932
   // (worked out exactly with integer arithmetic) round beyond it.
-  constexpr long double kLargest = std::numeric_limits<long double>::max();
+  constexpr Extended kLargest = from_bits({0x7FFE, 0xFFFFFFFFFFFFFFFF});
   expect_real_conversions({
       {"1.18973149535723176502e4932", kLargest},
       {"1.189731495357231765053511589829488667966e4932", kLargest},
-      {"1.189731495357231765053511589829488667967e4932", 0.0L},
-      {"-1.189731495357231765053511589829488667967e4932", 0.0L},
-      {".1189731495357231765053511589829488667967e4933", 0.0L},
-      {"1e4933", 0.0L},
-      {"1e4998", 0.0L},
-      {"1" + std::string(4933, '0'), 0.0L},
+      {"1.189731495357231765053511589829488667967e4932", 0.0},
+      {"-1.189731495357231765053511589829488667967e4932", 0.0},
+      {".1189731495357231765053511589829488667967e4933", 0.0},
+      {"1e4933", 0.0},
+      {"1e4998", 0.0},
+      {"1" + std::string(4933, '0'), 0.0},
       // Below the smallest normal long double (about 3.36e-4932): valid, 0.
-      {"3.36210314311209350626e-4932", std::numeric_limits<long double>::min()},
-      {"1e-4940", 0.0L},
-      {"-1e-4998", 0.0L},
+      {"3.36210314311209350626e-4932", from_bits({0x0001, 0x8000000000000000})},
+      {"1e-4940", 0.0},
+      {"-1e-4998", 0.0},
   });
 }
 
@@ -109,9 +121,9 @@ TEST(ConvertRealArgument, RoundsCorrectlyToNearestEven) {
   const std::string tie_low = "1.0000000000000000000542101086242752217003726400434970855712890625";
   const std::string tie_high = "1.0000000000000000001626303258728256651011179201304912567138671875";
   const std::string tie_low_digits = tie_low.substr(0, 1) + tie_low.substr(2);
-  constexpr long double kOne = 0x1p0L;
-  constexpr long double kOneUlp = 0x1.0000000000000002p0L;   // 1 + 2^-63
-  constexpr long double kTwoUlps = 0x1.0000000000000004p0L;  // 1 + 2^-62
+  constexpr Extended kOne = 1;
+  constexpr Extended kOneUlp = from_bits({0x3FFF, 0x8000000000000001});   // 1 + 2^-63
+  constexpr Extended kTwoUlps = from_bits({0x3FFF, 0x8000000000000002});  // 1 + 2^-62
   const std::string far_zeros(20000, '0');
   expect_real_conversions({
       {tie_low, kOne},
@@ -166,11 +178,11 @@ TEST(ConvertRealArgument, IgnoresTheProcessLocale) {
     restore();
     GTEST_SKIP() << "no locale with a decimal comma is installed, and localedef could not make one";
   }
-  const long double point = convert_real_argument("13.97");
-  const long double comma = convert_real_argument("13,97");
+  const Extended point = convert_real_argument("13.97");
+  const Extended comma = convert_real_argument("13,97");
   restore();
-  EXPECT_EQ(point, 13.97L);
-  EXPECT_EQ(comma, 0.0L);
+  EXPECT_EQ(point, from_bits({0x4002, 0xDF851EB851EB851F}));  // 13.97
+  EXPECT_EQ(comma, 0.0);
 }
 
 TEST(ConvertIntegerArgument, GrammarAndLimits) {

@@ -64,12 +64,12 @@ TEST(ReadRunParameters, FieldsFromArgumentsClockAndDefaults) {
     };
     const RunParameters p = read_run_parameters(c.args, clock);
     const Expected& e = c.expected;
-    EXPECT_EQ(static_cast<long double>(p.den), e.den);
-    EXPECT_EQ(static_cast<long double>(p.mesic), e.mesic);
-    EXPECT_EQ(static_cast<long double>(p.rok), e.rok);
+    EXPECT_EQ(p.den.as_double(), e.den);
+    EXPECT_EQ(p.mesic.as_double(), e.mesic);
+    EXPECT_EQ(p.rok.as_double(), e.rok);
     EXPECT_EQ(p.hodina, e.hodina);
     EXPECT_EQ(p.minuta, e.minuta);
-    EXPECT_EQ(static_cast<long double>(p.zemepisna_delka), e.zemepisna_delka);
+    EXPECT_EQ(p.zemepisna_delka.as_double(), e.zemepisna_delka);
     EXPECT_EQ(p.cyklu, e.cyklu);
     EXPECT_EQ(reads, e.clock_reads);
   }

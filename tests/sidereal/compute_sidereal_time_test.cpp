@@ -28,7 +28,7 @@ using testing_support::run_parameters;
 
 #if ZENOTA_HAVE_ERFA
 long double seconds_of_day(const SiderealTime& t) {
-  return t.hours * 3600.0L + t.minutes * 60.0L + t.seconds;
+  return t.hours.as_double() * 3600.0L + t.minutes.as_double() * 60.0L + t.seconds.as_double();
 }
 #endif
 
@@ -78,22 +78,21 @@ void compare_with_erfa(int max_hour, long double tie_window, unsigned seed) {
                                            minute(random), longitude(random));
     double mjd0 = 0;
     double mjd = 0;
-    ASSERT_EQ(eraCal2jd(static_cast<int>(p.rok), static_cast<int>(p.mesic), static_cast<int>(p.den),
-                        &mjd0, &mjd),
+    ASSERT_EQ(eraCal2jd(static_cast<int>(p.rok.as_double()), static_cast<int>(p.mesic.as_double()),
+                        static_cast<int>(p.den.as_double()), &mjd0, &mjd),
               0);
     const double ut_days = (p.hodina + p.minuta / 60.0) / 24.0;
     const long double gmst_hours = eraGmst82(mjd0 + mjd, ut_days) * 12.0L / ERFA_DPI;
-    long double lst_seconds = (gmst_hours + p.zemepisna_delka / 15.0L) * 3600.0L;
+    long double lst_seconds = (gmst_hours + p.zemepisna_delka.as_double() / 15.0L) * 3600.0L;
     lst_seconds -= 86400.0L * std::floor(lst_seconds / 86400.0L);
     const long double fraction = lst_seconds - std::floor(lst_seconds);
     if (std::fabs(fraction - 0.5L) < tie_window) continue;
     const long double expected = std::fmod(std::floor(lst_seconds + 0.5L), 86400.0L);
 
     const SiderealTime t = compute_sidereal_time(p);
-    SCOPED_TRACE(testing::Message()
-                 << static_cast<double>(p.den) << "." << static_cast<double>(p.mesic) << "."
-                 << static_cast<double>(p.rok) << " " << int{p.hodina} << ":" << int{p.minuta}
-                 << " at " << p.zemepisna_delka.as_double());
+    SCOPED_TRACE(testing::Message() << p.den.as_double() << "." << p.mesic.as_double() << "."
+                                    << p.rok.as_double() << " " << int{p.hodina} << ":"
+                                    << int{p.minuta} << " at " << p.zemepisna_delka.as_double());
     expect_valid_clock(t);
     ASSERT_EQ(seconds_of_day(t), expected);
     ++compared;

@@ -18,21 +18,21 @@
 namespace zenota {
 namespace {
 
-Real R(long double x) { return Real{x}; }
+Real R(long double x) { return Real(x); }
 
 long double jd(long double den, long double mesic, long double rok) {
-  return julian_date(R(den), R(mesic), R(rok));
+  return julian_date(R(den), R(mesic), R(rok)).as_double();
 }
 
 // The integer-part formula as published, evaluated left to right in
 // extended precision and stored, with no correction.
 long double published_formula(Real den, Real mesic, Real rok) {
-  const long double a = 367.0L * rok;
-  const long double b = std::trunc(7.0L * (rok + std::trunc((mesic + 9.0L) / 12.0L)) / 4.0L);
-  const long double c = std::trunc(275.0L * mesic / 9.0L);
-  const Real sigma{100.0L * rok + mesic - 190002.5L};
-  const long double sign = sigma > 0 ? 1.0L : -1.0L;
-  return Real{a - b + c + den + 1721013.5L - 0.5L * sign + 0.5L};
+  const Extended a = Extended{367} * rok;
+  const Extended b = trunc(Extended{7} * (rok + trunc((mesic + Extended{9}) / 12)) / 4);
+  const Extended c = trunc(Extended{275} * mesic / 9);
+  const Real sigma{Extended{100} * rok + mesic - 190002.5};
+  const Extended sign = sigma > 0 ? 1 : -1;
+  return Real{a - b + c + den + 1721013.5 - Extended{0.5} * sign + 0.5}.as_double();
 }
 
 bool is_leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -53,12 +53,12 @@ long double erfa_julian_date(int y, int m, int d) {
 
 TEST(SignOf, PositiveOnlyAboveZero) {
   const std::pair<long double, long double> cases[] = {
-      {0.0L, -1.0L},         {-0.5L, -1.0L},  {0.5L, 1.0L},
-      {kRealSmallest, 1.0L}, {1e-40L, -1.0L},  // stored as 0 before the test
+      {0.0L, -1.0L},     {-0.5L, -1.0L},  {0.5L, 1.0L},
+      {0x1p-128L, 1.0L}, {1e-40L, -1.0L},  // the smallest stored; stored as 0 before the test
   };
   for (const auto& [x, expected] : cases) {
     SCOPED_TRACE(static_cast<double>(x));
-    EXPECT_EQ(static_cast<long double>(sign_of(R(x))), expected);
+    EXPECT_EQ(sign_of(R(x)).as_double(), expected);
   }
 }
 

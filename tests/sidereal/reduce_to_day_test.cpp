@@ -40,7 +40,7 @@ TEST(ReduceToDay, EqualsTheStepwiseRuleOnASweep) {
     values.push_back(std::nextafter(static_cast<double>(multiple), -1e30));
   }
   for (const long double v : values) {
-    const Real h{v};
+    const Real h(v);
     SCOPED_TRACE(testing::Message() << std::hexfloat << h.as_double());
     ASSERT_EQ(bits(reduce_to_day(h)), bits(reduce_stepwise(h)));
   }
@@ -52,13 +52,13 @@ TEST(ReduceToDay, InRangeAndAWholeNumberOfDaysAwayForLargeValues) {
     const long double magnitude =
         std::ldexp(std::uniform_real_distribution<long double>(1, 2)(random),
                    std::uniform_int_distribution<int>(22, 62)(random));
-    const Real h{i % 2 != 0 ? magnitude : -magnitude};
+    const Real h(i % 2 != 0 ? magnitude : -magnitude);
     const Real r = reduce_to_day(h);
     SCOPED_TRACE(testing::Message() << std::hexfloat << h.as_double());
     ASSERT_GE(r, 0);
     ASSERT_LT(r, 24);
-    // Both are exact long doubles below 2^63, so the difference is exact.
-    ASSERT_EQ(std::fmod(static_cast<long double>(h) - r, 24.0L), 0.0L);
+    // Both are exact Extendeds below 2^63, so the difference is exact.
+    ASSERT_EQ(fmod(Extended{h} - r, 24), 0);
   }
 }
 
@@ -67,7 +67,7 @@ TEST(ReduceToDay, FiniteAndInRangeWhereStepsNoLongerChangeTheValue) {
   // stored format, so the stepwise rule would never end.
   for (const long double v : {3.5e13L, 1e17L, -1e17L, 1e30L, -1e30L, 1.7e38L, -1.7e38L}) {
     SCOPED_TRACE(static_cast<double>(v));
-    const Real r = reduce_to_day(Real{v});
+    const Real r = reduce_to_day(Real(v));
     EXPECT_GE(r, 0);
     EXPECT_LT(r, 24);
   }

@@ -26,7 +26,9 @@ constexpr double kMarginUnderTest = TimeOfDayFilter::kErrorBound;
 
 std::int32_t chain_seconds(const RunParameters& p) {
   const SiderealTime t = compute_sidereal_time(p);
-  return static_cast<std::int32_t>((t.hours * 60 + t.minutes) * 60 + t.seconds);
+  // Whole numbers below 86400: exact in a double.
+  return static_cast<std::int32_t>((t.hours.as_double() * 60 + t.minutes.as_double()) * 60 +
+                                   t.seconds.as_double());
 }
 
 std::int32_t filtered_seconds(const RunParameters& p, double margin) {
@@ -128,13 +130,13 @@ TEST(TimeOfDayFilter, LeavesInputsBeyondItsBoundToTheChain) {
   EXPECT_EQ(filter.seconds_of_day(gmst0, 255, 50), TimeOfDayFilter::kUndecided);
   EXPECT_EQ(filter.seconds_of_day(gmst0, 17, 60), TimeOfDayFilter::kUndecided);
   EXPECT_EQ(filter.seconds_of_day(gmst0, 17, 5), TimeOfDayFilter::kUndecided);  // not its run's
-  const long double beyond = 360 + 0x1p-31L;  // the next stored value
-  for (const long double zemepisna_delka : {beyond, -beyond, 1e5L, -1e30L}) {
+  const double beyond = 360 + 0x1p-31;  // the next stored value
+  for (const double zemepisna_delka : {beyond, -beyond, 1e5, -1e30}) {
     SCOPED_TRACE(static_cast<double>(zemepisna_delka));
     const TimeOfDayFilter out_of_range(0, Real{zemepisna_delka});
     EXPECT_EQ(out_of_range.seconds_of_day(gmst0, 17, 0), TimeOfDayFilter::kUndecided);
   }
-  for (const long double zemepisna_delka : {360.0L, -360.0L}) {
+  for (const double zemepisna_delka : {360.0, -360.0}) {
     SCOPED_TRACE(static_cast<double>(zemepisna_delka));
     for (int hodina = 0; hodina < 24; ++hodina) {
       const RunParameters p = run_parameters(20, 2, 2001, hodina, 0, zemepisna_delka);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/decimal_to_extended.hpp"
 #include "sidereal/reduce_to_day.hpp"
 
 namespace zenota {
@@ -22,12 +23,12 @@ namespace {
 
 // The chain, one stored quantity after another, with the plain whole part
 // and the carry written out.
-SiderealTime chain(Real gmst0, long double ut_hours, long double longitude_term) {
+SiderealTime chain(Real gmst0, Extended ut_hours, Extended longitude_term) {
   const Real gmst{gmst0 + ut_hours};
   const Real lst = reduce_to_day(Real{gmst + longitude_term});
-  Real hours{std::trunc(lst)};
-  Real minutes{std::trunc((lst - hours) * 60)};
-  Real seconds{std::trunc(((lst - hours) * 60 - minutes) * 60 + 0.5L)};
+  Real hours{trunc(lst)};
+  Real minutes{trunc((lst - hours) * 60)};
+  Real seconds{trunc(((lst - hours) * 60 - minutes) * 60 + 0.5)};
   if (seconds >= 60) {
     seconds = Real{};
     minutes = Real{minutes + 1};
@@ -40,13 +41,14 @@ SiderealTime chain(Real gmst0, long double ut_hours, long double longitude_term)
   return {hours, minutes, seconds};
 }
 
-long double literal_ut_hours(int hodina, int minuta) {
-  return (hodina + minuta / 60.0L) * 1.0027379093L;
+// The expression with its decimal constant as the program reads decimals,
+// not as the constant is written in the program.
+Extended literal_ut_hours(int hodina, int minuta) {
+  static const Extended kRatio = decimal_to_extended(false, "10027379093", -10).value();
+  return (static_cast<Extended>(hodina) + static_cast<Extended>(minuta) / 60) * kRatio;
 }
 
-long double literal_longitude_hours(Real zemepisna_delka) {
-  return zemepisna_delka / 360.0L * 24.0L;
-}
+Extended literal_longitude_hours(Real zemepisna_delka) { return zemepisna_delka / 360.0L * 24.0L; }
 
 SiderealTime chain(Real gmst0, int hodina, int minuta, Real zemepisna_delka) {
   return chain(gmst0, literal_ut_hours(hodina, minuta), literal_longitude_hours(zemepisna_delka));
@@ -67,13 +69,13 @@ bool same(const SiderealTime& a, const SiderealTime& b) {
 }
 
 long double seconds_of_day(const SiderealTime& t) {
-  return t.hours * 3600.0L + t.minutes * 60.0L + t.seconds;
+  return t.hours.as_double() * 3600.0L + t.minutes.as_double() * 60.0L + t.seconds.as_double();
 }
 
 std::string describe(const SiderealTime& t) {
-  return testing::PrintToString(static_cast<double>(t.hours)) + ":" +
-         testing::PrintToString(static_cast<double>(t.minutes)) + ":" +
-         testing::PrintToString(static_cast<double>(t.seconds));
+  return testing::PrintToString(t.hours.as_double()) + ":" +
+         testing::PrintToString(t.minutes.as_double()) + ":" +
+         testing::PrintToString(t.seconds.as_double());
 }
 
 // One input of the stage and the chain.
@@ -128,7 +130,7 @@ TEST(TimeOfDay, UtTermIsTheExpressionAtEveryClockTime) {
     for (int m = 0; m < 256; ++m) {
       volatile int hodina = h;  // evaluated at run time, whatever the compiler folds
       volatile int minuta = m;
-      const long double expected = literal_ut_hours(hodina, minuta);
+      const Extended expected = literal_ut_hours(hodina, minuta);
       ASSERT_EQ(ut_sidereal_hours(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(m)),
                 expected)
           << h << ":" << m;
@@ -154,14 +156,14 @@ TEST(TimeOfDay, IsTheChainAroundEveryTieOfTheSeconds) {
     const TieNeighbours n = tie_neighbours(k);
     if (n.exact) ++exact_ties;
     // The search found a tie: the seconds step by one across it.
-    const SiderealTime below = chain(Real{n.values.front()}, 0, 0, Real{});
-    const SiderealTime above = chain(Real{n.values.back()}, 0, 0, Real{});
+    const SiderealTime below = chain(Real(n.values.front()), 0, 0, Real{});
+    const SiderealTime above = chain(Real(n.values.back()), 0, 0, Real{});
     ASSERT_EQ(std::fmod(seconds_of_day(below) + 1, 86400), seconds_of_day(above)) << "tie " << k;
 
     const int hodina = k % 256;
     const int minuta = k / 256 % 256;
     for (const long double v : n.values) {
-      const Real lst{v};
+      const Real lst(v);
       ASSERT_TRUE(stage_is_chain({lst, 0, 0, Real{}}));
       ASSERT_TRUE(stage_is_chain({lst, 0, 0, Real{360}}));
       ASSERT_TRUE(stage_is_chain({lst, 0, 0, Real{-360}}));
@@ -181,8 +183,8 @@ TEST(TimeOfDay, IsTheChainOnRandomInstants) {
   std::uniform_int_distribution<int> kind(0, 9);
   for (int i = 0; i < 400000; ++i) {
     Instant instant;
-    instant.gmst0 = reduce_to_day(Real{day(random)});
-    if (kind(random) == 0) instant.gmst0 = Real{std::ldexp(day(random), -kind(random) * 12)};
+    instant.gmst0 = reduce_to_day(Real(day(random)));
+    if (kind(random) == 0) instant.gmst0 = Real(std::ldexp(day(random), -kind(random) * 12));
     instant.hodina = kind(random) < 3 ? byte(random) : byte(random) % 24;
     instant.minuta = kind(random) < 3 ? byte(random) : byte(random) % 60;
     switch (kind(random)) {
@@ -190,7 +192,7 @@ TEST(TimeOfDay, IsTheChainOnRandomInstants) {
         instant.zemepisna_delka = Real{std::uniform_real_distribution<double>(-1e5, 1e5)(random)};
         break;
       case 1:
-        instant.zemepisna_delka = Real{std::ldexp(day(random) - 12, byte(random) - 140)};
+        instant.zemepisna_delka = Real(std::ldexp(day(random) - 12, byte(random) - 140));
         break;
       default:
         instant.zemepisna_delka = Real{std::uniform_real_distribution<double>(-360, 360)(random)};
@@ -212,7 +214,7 @@ TEST(TimeOfDay, IsTheChainNearZeroAndTwentyFourHours) {
     const long double up = std::nextafter(static_cast<double>(edge), 1e9);
     const long double down = std::nextafter(static_cast<double>(edge), -1e9);
     for (const long double lst : {edge, up, down}) {
-      const Real gmst0 = reduce_to_day(Real{lst});
+      const Real gmst0 = reduce_to_day(Real(lst));
       for (const double longitude : longitudes) {
         for (const int hodina : {0, 23, 24, 255}) {
           ASSERT_TRUE(stage_is_chain({gmst0, hodina, 0, Real{longitude}}));
@@ -235,7 +237,7 @@ TEST(TimeOfDay, RoundedSixtySecondsCarryIntoMinutesAndHours) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tie);
-    const Real lst{tie_neighbours(c.tie).values.back()};  // above the tie
+    const Real lst(tie_neighbours(c.tie).values.back());  // above the tie
     const SiderealTime t = local_sidereal_time(lst, 0, 0);
     EXPECT_EQ(t.hours, c.hours);
     EXPECT_EQ(t.minutes, c.minutes);

@@ -14,12 +14,12 @@ namespace zenota::testing_support {
 inline RunParameters run_parameters(long double den, long double mesic, long double rok, int hodina,
                                     int minuta, long double zemepisna_delka, int cyklu = 145) {
   RunParameters p;
-  p.den = Real{den};
-  p.mesic = Real{mesic};
-  p.rok = Real{rok};
+  p.den = Real(den);
+  p.mesic = Real(mesic);
+  p.rok = Real(rok);
   p.hodina = static_cast<std::uint8_t>(hodina);
   p.minuta = static_cast<std::uint8_t>(minuta);
-  p.zemepisna_delka = Real{zemepisna_delka};
+  p.zemepisna_delka = Real(zemepisna_delka);
   p.cyklu = static_cast<std::uint16_t>(cyklu);
   return p;
 }

@@ -110,7 +110,7 @@ TEST(FormatReal, RoundsToEighteenDigitsWithTiesToEven) {
 
 TEST(FormatReal, UsesTheExponentFormFromTenToThe36) {
   const Real below_1e36{1e36L};  // stored 999999999999966543133399517472227328
-  const Real above_1e36{static_cast<long double>(below_1e36) + 0x1p80L};  // the next stored
+  const Real above_1e36{below_1e36.as_double() + 0x1p80};  // the next stored
   expect_texts({
       {below_1e36, 0, 0, "999999999999966543000000000000000000"},
       {below_1e36, 0, 1, "999999999999966543000000000000000000.0"},
@@ -157,9 +157,9 @@ TEST(FormatReal, WholeNumbersBelowTenToThe18AreTheirDigits) {
   wholes.push_back(-999999999999737856.0L);
 
   for (const long double w : wholes) {
-    const Real v{w};
+    const Real v(w);
     SCOPED_TRACE(testing::Message() << static_cast<long long>(w));
-    ASSERT_EQ(static_cast<long double>(v), w);  // each is a stored whole number
+    ASSERT_EQ(v.as_double(), w);  // each is a stored whole number
     for (const int width : {0, 2, 15, 16, 30}) {
       for (const int decimals : {0, 1, 3}) {
         std::string text = std::to_string(static_cast<long long>(w));

@@ -33,9 +33,9 @@ void expect_joined_fields(int hodina, int minuta, const SiderealTime& t) {
 
 TEST(RowText, EveryClockValueAndWholeSiderealValue) {
   for (int v = 0; v < 256; ++v) {
-    const SiderealTime t{Real{static_cast<long double>(v % 100)},
-                         Real{static_cast<long double>((v + 37) % 120)},
-                         Real{static_cast<long double>(255 - v)}};
+    const SiderealTime t{Real(static_cast<double>(v % 100)),
+                         Real(static_cast<double>((v + 37) % 120)),
+                         Real(static_cast<double>(255 - v))};
     expect_joined_fields(v, 255 - v, t);
     expect_joined_fields(255 - v, v, t);
   }
@@ -59,12 +59,22 @@ TEST(RowText, TimeOfDayIsTheRowOfItsFields) {
 // gives one) is written by format_real, up to its longest texts: a fixed
 // form of 36 digits and a sign, and the exponent form.
 TEST(RowText, ValuesOutsideTheTableAreFormattedAsTheyCome) {
-  const std::vector<long double> values = {
-      100, 255, 7.5L, 99.5L, 59.999L, -1, -0.4L, 0.25L, 1e20L, -1e36L, -kRealLargest, kRealLargest};
+  const std::vector<long double> values = {100,
+                                           255,
+                                           7.5L,
+                                           99.5L,
+                                           59.999L,
+                                           -1,
+                                           -0.4L,
+                                           0.25L,
+                                           1e20L,
+                                           -1e36L,
+                                           -0x1.fffffffffep126L,
+                                           0x1.fffffffffep126L};  // the largest stored
   for (const long double h : values) {
     for (const long double s : {0.0L, -1e36L, 1e-30L}) {
-      expect_joined_fields(255, 100, {Real{h}, Real{59}, Real{s}});
-      expect_joined_fields(9, 0, {Real{-1e36L}, Real{h}, Real{-1e36L}});
+      expect_joined_fields(255, 100, {Real(h), Real(59), Real(s)});
+      expect_joined_fields(9, 0, {Real(-1e36L), Real(h), Real(-1e36L)});
     }
   }
   // The longest row there is.

@@ -59,8 +59,8 @@ struct RowCase {
 };
 
 SiderealTime sidereal(const RowCase& c) {
-  return {Real{static_cast<long double>(c.hours)}, Real{static_cast<long double>(c.minutes)},
-          Real{static_cast<long double>(c.seconds)}};
+  return {Real(static_cast<double>(c.hours)), Real(static_cast<double>(c.minutes)),
+          Real(static_cast<double>(c.seconds))};
 }
 
 // The header and then `rows` rows of 17, 18 and 19 bytes by turns, so that
@@ -160,9 +160,8 @@ TEST_F(TableWriterTest, RowIsItsFieldFormatsJoined) {
   table.open();
   for (int v = 0; v < 256; ++v) {
     const auto clock = static_cast<std::uint8_t>(v);
-    const SiderealTime t{Real{static_cast<long double>(v % 24)},
-                         Real{static_cast<long double>(v % 60)},
-                         Real{static_cast<long double>(59 - v % 60)}};
+    const SiderealTime t{Real(static_cast<double>(v % 24)), Real(static_cast<double>(v % 60)),
+                         Real(static_cast<double>(59 - v % 60))};
     table.write_row(clock, static_cast<std::uint8_t>(255 - v), t);
     expected += format_integer(v, 2) + ":" + format_integer(255 - v, 2) + "  " +
                 format_real(t.hours, 2, 0) + ":" + format_real(t.minutes, 2, 0) + ":" +
@@ -228,7 +227,7 @@ struct SizedTable {
 
 SizedTable table_of_size(std::size_t size) {
   SizedTable table{{}, table_text(0)};
-  const auto add = [&table](long double hours) {
+  const auto add = [&table](double hours) {
     const SiderealTime t{Real{hours}, Real{58}, Real{40}};
     table.rows.push_back(t);
     table.text += RowText(17, 0, t).view();
