@@ -78,13 +78,22 @@ class TimeOfDayFilter {
   std::int32_t seconds_of_day(Real gmst0, std::uint8_t hodina, std::uint8_t minuta) const {
     using namespace sidereal;
     if (hodina >= kHoursPerDay || minuta >= kMinutesPerHour) return kUndecided;
-    const double day = gmst0.as_double() * kSecondsPerHour + kShiftedHalf;  // exact
-    const double u = day + terms_[hodina * kMinutesPerHour + minuta];       // NaN: not the run's
+    return seconds_of_day(day_term(gmst0), hodina * kMinutesPerHour + minuta);
+  }
+
+  // The same in two parts, for the rows of one date: day_term of its gmst0
+  // once, then the row at clock_minute = hodina * 60 + minuta, which the
+  // caller keeps in [0, 1440).
+  static double day_term(Real gmst0) {
+    return gmst0.as_double() * sidereal::kSecondsPerHour + kShiftedHalf;  // exact
+  }
+  std::int32_t seconds_of_day(double day_term, int clock_minute) const {
+    const double u = day_term + terms_[clock_minute];  // NaN: not the run's
     const auto bits = std::bit_cast<std::uint64_t>(u);
     const auto fraction = static_cast<std::uint32_t>(bits);  // of t, in units of 2^-32 s
     if (fraction - (margin_ + 1) > kLastFraction - 2 * margin_ - 1) return kUndecided;
     const auto whole = static_cast<std::int32_t>((bits >> kFractionBits) & kWholeMask);  // of t
-    return whole % kSecondsPerDay;
+    return whole % sidereal::kSecondsPerDay;
   }
 
  private:

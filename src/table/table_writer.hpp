@@ -13,7 +13,9 @@
 #include "common/run_parameters.hpp"
 #include "common/sidereal_time.hpp"
 #include "platform/platform.hpp"
+#include "sidereal/constants.hpp"
 #include "table/file_access.hpp"
+#include "table/row_text.hpp"
 #include "table/table_layout.hpp"
 
 namespace zenota {
@@ -70,7 +72,24 @@ class TableWriter final : private PendingOutput {
 
   // The same row for the sidereal time given as its seconds of the day,
   // [0, 86400), at a clock time of one day (RowText::put_time_of_day).
-  void write_row(std::uint8_t hodina, std::uint8_t minuta, std::int32_t seconds_of_day);
+  void write_row(std::uint8_t hodina, std::uint8_t minuta, std::int32_t seconds_of_day) {
+    write_time_of_day_row(hodina * sidereal::kMinutesPerHour + minuta, seconds_of_day);
+  }
+
+  // The same row at clock_minute = hodina * 60 + minuta, in [0, 1440).
+  // Inline, straight into the buffer when the row fits: an early end
+  // meanwhile sees only up to used_.
+  void write_time_of_day_row(int clock_minute, std::int32_t seconds_of_day) {
+    const std::size_t used = used_.load(std::memory_order_relaxed);
+    if (capacity_ - used < RowText::kTimeOfDaySize) {
+      write_row_across_end(clock_minute, seconds_of_day);
+      return;
+    }
+    RowText::put_time_of_day(buffer_.get() + used, clock_minute, seconds_of_day);
+    const std::size_t now_used = used + RowText::kTimeOfDaySize;
+    used_.store(now_used, std::memory_order_release);
+    if (now_used == capacity_) write_out();
+  }
 
   // Writes out the buffered rest and closes the file.
   void close();
@@ -83,6 +102,8 @@ class TableWriter final : private PendingOutput {
   };
   static constexpr std::size_t kBatchSize = kBatchBlocks * table_layout::kBlockSize;
 
+  // A row of a time of day that does not fit into the rest of the buffer.
+  void write_row_across_end(int clock_minute, std::int32_t seconds_of_day);
   // Copies text into the buffer, writing it out each time it fills.
   void append(std::string_view text);
   // Writes the buffered text and empties the buffer.
