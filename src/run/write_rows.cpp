@@ -46,17 +46,20 @@ void write_rows(RunParameters& p, TableWriter& table) {
     // row; the 65535-row run 1.27 to 1.30 times the floor instead of 1.58.)
     const int first = p.hodina * kMinutesPerHour + p.minuta;
     const int rows = std::min(rows_left, (kMinutesPerDay - 1 - first) / kClockStepMinutes + 1);
-    const double day = TimeOfDayFilter::day_term(gmst0);
+    const TimeOfDayFilter::Day day = filter.day(gmst0);
+    const auto seconds_of = [day](int clock_minute) { return day.seconds_of_day(clock_minute); };
     int clock = first;
-    for (int row = 0; row < rows; ++row, clock += kClockStepMinutes) {
-      const std::int32_t seconds = filter.seconds_of_day(day, clock);
-      if (seconds != TimeOfDayFilter::kUndecided) {
-        table.write_time_of_day_row(clock, seconds);
-      } else {
-        p.hodina = static_cast<std::uint8_t>(clock / kMinutesPerHour);
-        p.minuta = static_cast<std::uint8_t>(clock % kMinutesPerHour);
-        write_chain_row(p, gmst0, table);
-      }
+    for (int row = 0; row < rows;) {
+      const int written = table.write_time_of_day_rows(clock, rows - row, seconds_of);
+      row += written;
+      clock += written * kClockStepMinutes;
+      if (row == rows) break;
+      // Undecided by the filter.
+      p.hodina = static_cast<std::uint8_t>(clock / kMinutesPerHour);
+      p.minuta = static_cast<std::uint8_t>(clock % kMinutesPerHour);
+      write_chain_row(p, gmst0, table);
+      ++row;
+      clock += kClockStepMinutes;
     }
     // The record at the day's last row, then its clock step.
     clock -= kClockStepMinutes;

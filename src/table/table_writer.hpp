@@ -1,6 +1,7 @@
 #pragma once
 // The open table file zenota.txt (layout in table/table_layout.hpp).
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +90,45 @@ class TableWriter final : private PendingOutput {
     const std::size_t now_used = used + RowText::kTimeOfDaySize;
     used_.store(now_used, std::memory_order_release);
     if (now_used == capacity_) write_out();
+  }
+
+  // Rows of a time of day at consecutive clock times of one day: the first
+  // at first_clock_minute (hodina * 60 + minuta), each next one a clock step
+  // later, within [0, 1440); up to `rows` of them, each with the seconds of
+  // the day seconds_of(clock_minute) gives, as write_time_of_day_row writes
+  // it, until seconds_of gives a negative value. Returns the number of rows
+  // written. Each row reaches the buffer and what an early end sees as there.
+  template <typename SecondsOf>
+  int write_time_of_day_rows(int first_clock_minute, int rows, const SecondsOf& seconds_of) {
+    int clock_minute = first_clock_minute;
+    int written = 0;
+    while (written < rows) {
+      const std::size_t used = used_.load(std::memory_order_relaxed);
+      const auto room = static_cast<int>((capacity_ - used) / RowText::kTimeOfDaySize);
+      if (room == 0) {
+        const std::int32_t seconds = seconds_of(clock_minute);
+        if (seconds < 0) return written;
+        write_row_across_end(clock_minute, seconds);
+        ++written;
+        clock_minute += kClockStepMinutes;
+        continue;
+      }
+      // The rows that fit, with the buffer's place in locals: a row's
+      // stores could otherwise be any member's. (With the filter's Day in
+      // registers: 2.91 instead of 3.87 million instructions for 65535 rows,
+      // row benchmark 13.9 instead of 15.1 ns a row.)
+      char* const begin = buffer_.get();
+      char* out = begin + used;
+      for (const int last = std::min(rows, written + room); written < last; ++written) {
+        const std::int32_t seconds = seconds_of(clock_minute);
+        if (seconds < 0) return written;
+        out = RowText::put_time_of_day(out, clock_minute, seconds);
+        used_.store(static_cast<std::size_t>(out - begin), std::memory_order_release);
+        clock_minute += kClockStepMinutes;
+      }
+      if (static_cast<std::size_t>(out - begin) == capacity_) write_out();
+    }
+    return written;
   }
 
   // Writes out the buffered rest and closes the file.
