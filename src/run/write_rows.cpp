@@ -42,8 +42,9 @@ void write_rows(RunParameters& p, TableWriter& table) {
     // The rows of this date: every clock step but the one past its last
     // clock time only adds ten minutes, within the day, so the date, the
     // range of the clock and gmst0 are checked once a day. (With the
-    // writer's row inline: row benchmark on ext4 15.1 instead of 18.9 ns a
-    // row; the 65535-row run 1.27 to 1.30 times the floor instead of 1.58.)
+    // writer's rows of a day: row benchmark on ext4 13.0 to 14.2 instead of
+    // 19.6 to 23.5 ns a row; the 65535-row run 1.25 instead of 1.54 to 1.62
+    // times the floor.)
     const int first = p.hodina * kMinutesPerHour + p.minuta;
     const int rows = std::min(rows_left, (kMinutesPerDay - 1 - first) / kClockStepMinutes + 1);
     const TimeOfDayFilter::Day day = filter.day(gmst0);
