@@ -17,8 +17,9 @@ namespace zenota {
 // (205) fails there, and a run of no rows computes nothing.
 class DateStageCache {
  public:
-  // Inline: the test runs for every row (row benchmark on tmpfs: 19 ns a
-  // row, 21.5 with the test out of line).
+  // Inline from when the test ran for every row (row benchmark on tmpfs:
+  // 19 ns a row, 21.5 with the test out of line); write_rows now asks once
+  // a date.
   Real gmst0(const RunParameters& p) {
     if (!have_date_ || !same(p.den, den_) || !same(p.mesic, mesic_) || !same(p.rok, rok_)) {
       compute(p);

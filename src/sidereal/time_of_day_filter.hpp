@@ -78,13 +78,41 @@ class TimeOfDayFilter {
   std::int32_t seconds_of_day(Real gmst0, std::uint8_t hodina, std::uint8_t minuta) const {
     using namespace sidereal;
     if (hodina >= kHoursPerDay || minuta >= kMinutesPerHour) return kUndecided;
-    const double day = gmst0.as_double() * kSecondsPerHour + kShiftedHalf;  // exact
-    const double u = day + terms_[hodina * kMinutesPerHour + minuta];       // NaN: not the run's
-    const auto bits = std::bit_cast<std::uint64_t>(u);
-    const auto fraction = static_cast<std::uint32_t>(bits);  // of t, in units of 2^-32 s
-    if (fraction - (margin_ + 1) > kLastFraction - 2 * margin_ - 1) return kUndecided;
-    const auto whole = static_cast<std::int32_t>((bits >> kFractionBits) & kWholeMask);  // of t
-    return whole % kSecondsPerDay;
+    return day(gmst0).seconds_of_day(hodina * kMinutesPerHour + minuta);
+  }
+
+  // The same for the rows of one date, its part of t formed once. A small
+  // value, so that a loop over the day's rows keeps it in registers.
+  class Day {
+   public:
+    // n of the row at clock_minute = hodina * 60 + minuta, which the caller
+    // keeps in [0, 1440); kUndecided as above.
+    std::int32_t seconds_of_day(int clock_minute) const {
+      const double u = day_term_ + terms_[clock_minute];  // NaN: not the run's
+      const auto bits = std::bit_cast<std::uint64_t>(u);
+      const auto fraction = static_cast<std::uint32_t>(bits);  // of t, in units of 2^-32 s
+      if (fraction - low_ > span_) return kUndecided;
+      const auto whole = static_cast<std::int32_t>((bits >> kFractionBits) & kWholeMask);  // of t
+      return whole % sidereal::kSecondsPerDay;
+    }
+
+   private:
+    friend class TimeOfDayFilter;
+    Day(double day_term, const double* terms, std::uint32_t margin)
+        : day_term_(day_term),
+          terms_(terms),
+          low_(margin + 1),
+          span_(kLastFraction - 2 * margin - 1) {}
+    double day_term_;  // 3600 gmst0 + 86400.5 + 2^20, exact
+    const double* terms_;
+    // A fraction is decided when fraction - low_ <= span_: in (margin, 2^32 - margin).
+    std::uint32_t low_;
+    std::uint32_t span_;
+  };
+
+  // The rows of the date whose gmst0 (hours, [0, 24)) is given.
+  Day day(Real gmst0) const {
+    return {gmst0.as_double() * sidereal::kSecondsPerHour + kShiftedHalf, terms_.data(), margin_};
   }
 
  private:

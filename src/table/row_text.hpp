@@ -89,13 +89,19 @@ class RowText {
   // from the table of texts.
   static char* put_time_of_day(char* out, std::uint8_t hodina, std::uint8_t minuta,
                                std::int32_t seconds_of_day) {
+    return put_time_of_day(out, hodina * sidereal::kMinutesPerHour + minuta, seconds_of_day);
+  }
+
+  // The same row at the clock time of `clock_minute` (hodina * 60 + minuta,
+  // [0, 1440)).
+  static char* put_time_of_day(char* out, int clock_minute, std::int32_t seconds_of_day) {
     using namespace row_text_detail;
     const std::int32_t minutes_of_day = seconds_of_day / sidereal::kMinutesPerHour;
     const std::int32_t seconds = seconds_of_day - minutes_of_day * sidereal::kMinutesPerHour;
     // Three copies of whole words, each but the last with padding that the
     // next one overwrites; none reaches past the row. (Row benchmark on
     // tmpfs: 18.2 ns a row, 18.9 with the copies of 7, 6 and 4 bytes.)
-    std::memcpy(out, kClockTexts[hodina * sidereal::kMinutesPerHour + minuta].data(), kWord);
+    std::memcpy(out, kClockTexts[clock_minute].data(), kWord);
     std::memcpy(out + kClockLength, kSiderealTexts[minutes_of_day].data(), kWord);
     std::memcpy(out + kClockLength + kSiderealLength, kSecondsTexts[seconds].data(),
                 kSecondsLength);

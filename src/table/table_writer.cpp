@@ -143,20 +143,10 @@ void TableWriter::write_row(std::uint8_t hodina, std::uint8_t minuta, SiderealTi
   if (now_used == capacity_) write_out();
 }
 
-void TableWriter::write_row(std::uint8_t hodina, std::uint8_t minuta, std::int32_t seconds_of_day) {
-  const std::size_t used = used_.load(std::memory_order_relaxed);
-  if (capacity_ - used < RowText::kTimeOfDaySize) {  // across the end of the buffer
-    std::array<char, RowText::kTimeOfDaySize> text;
-    RowText::put_time_of_day(text.data(), hodina, minuta, seconds_of_day);
-    append({text.data(), text.size()});
-    return;
-  }
-  // Straight into the buffer, as write_row above (row benchmark on ext4:
-  // 29.6 ns a row, 37.8 through append).
-  RowText::put_time_of_day(buffer_.get() + used, hodina, minuta, seconds_of_day);
-  const std::size_t now_used = used + RowText::kTimeOfDaySize;
-  used_.store(now_used, std::memory_order_release);
-  if (now_used == capacity_) write_out();
+void TableWriter::write_row_across_end(int clock_minute, std::int32_t seconds_of_day) {
+  std::array<char, RowText::kTimeOfDaySize> text;
+  RowText::put_time_of_day(text.data(), clock_minute, seconds_of_day);
+  append({text.data(), text.size()});
 }
 
 void TableWriter::close() {

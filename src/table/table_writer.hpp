@@ -1,6 +1,7 @@
 #pragma once
 // The open table file zenota.txt (layout in table/table_layout.hpp).
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,9 @@
 #include "common/run_parameters.hpp"
 #include "common/sidereal_time.hpp"
 #include "platform/platform.hpp"
+#include "sidereal/constants.hpp"
 #include "table/file_access.hpp"
+#include "table/row_text.hpp"
 #include "table/table_layout.hpp"
 
 namespace zenota {
@@ -70,7 +73,63 @@ class TableWriter final : private PendingOutput {
 
   // The same row for the sidereal time given as its seconds of the day,
   // [0, 86400), at a clock time of one day (RowText::put_time_of_day).
-  void write_row(std::uint8_t hodina, std::uint8_t minuta, std::int32_t seconds_of_day);
+  void write_row(std::uint8_t hodina, std::uint8_t minuta, std::int32_t seconds_of_day) {
+    write_time_of_day_row(hodina * sidereal::kMinutesPerHour + minuta, seconds_of_day);
+  }
+
+  // The same row at clock_minute = hodina * 60 + minuta, in [0, 1440).
+  // Inline, straight into the buffer when the row fits: an early end
+  // meanwhile sees only up to used_.
+  void write_time_of_day_row(int clock_minute, std::int32_t seconds_of_day) {
+    const std::size_t used = used_.load(std::memory_order_relaxed);
+    if (capacity_ - used < RowText::kTimeOfDaySize) {
+      write_row_across_end(clock_minute, seconds_of_day);
+      return;
+    }
+    RowText::put_time_of_day(buffer_.get() + used, clock_minute, seconds_of_day);
+    const std::size_t now_used = used + RowText::kTimeOfDaySize;
+    used_.store(now_used, std::memory_order_release);
+    if (now_used == capacity_) write_out();
+  }
+
+  // Rows of a time of day at consecutive clock times of one day: the first
+  // at first_clock_minute (hodina * 60 + minuta), each next one a clock step
+  // later, within [0, 1440); up to `rows` of them, each with the seconds of
+  // the day seconds_of(clock_minute) gives, as write_time_of_day_row writes
+  // it, until seconds_of gives a negative value. Returns the number of rows
+  // written. Each row reaches the buffer and what an early end sees as there.
+  template <typename SecondsOf>
+  int write_time_of_day_rows(int first_clock_minute, int rows, const SecondsOf& seconds_of) {
+    int clock_minute = first_clock_minute;
+    int written = 0;
+    while (written < rows) {
+      const std::size_t used = used_.load(std::memory_order_relaxed);
+      const auto room = static_cast<int>((capacity_ - used) / RowText::kTimeOfDaySize);
+      if (room == 0) {
+        const std::int32_t seconds = seconds_of(clock_minute);
+        if (seconds < 0) return written;
+        write_row_across_end(clock_minute, seconds);
+        ++written;
+        clock_minute += kClockStepMinutes;
+        continue;
+      }
+      // The rows that fit, with the buffer's place in locals: a row's
+      // stores could otherwise be any member's. (With the filter's Day in
+      // registers: 2.91 instead of 3.87 million instructions for 65535 rows,
+      // row benchmark 13.9 instead of 15.1 ns a row.)
+      char* const begin = buffer_.get();
+      char* out = begin + used;
+      for (const int last = std::min(rows, written + room); written < last; ++written) {
+        const std::int32_t seconds = seconds_of(clock_minute);
+        if (seconds < 0) return written;
+        out = RowText::put_time_of_day(out, clock_minute, seconds);
+        used_.store(static_cast<std::size_t>(out - begin), std::memory_order_release);
+        clock_minute += kClockStepMinutes;
+      }
+      if (static_cast<std::size_t>(out - begin) == capacity_) write_out();
+    }
+    return written;
+  }
 
   // Writes out the buffered rest and closes the file.
   void close();
@@ -83,6 +142,8 @@ class TableWriter final : private PendingOutput {
   };
   static constexpr std::size_t kBatchSize = kBatchBlocks * table_layout::kBlockSize;
 
+  // A row of a time of day that does not fit into the rest of the buffer.
+  void write_row_across_end(int clock_minute, std::int32_t seconds_of_day);
   // Copies text into the buffer, writing it out each time it fills.
   void append(std::string_view text);
   // Writes the buffered text and empties the buffer.

@@ -190,6 +190,47 @@ TEST_F(TableWriterTest, TimeOfDayRowIsTheRowOfItsFields) {
   EXPECT_EQ(file_text(), expected);
 }
 
+// A day's rows at once are the rows write_row writes one by one, also across
+// the end of a batch and from any clock time; they stop at the first clock
+// time whose seconds are negative, where the caller writes a row of its own.
+TEST_F(TableWriterTest, RowsOfADayAreItsRowsOneByOne) {
+  const std::size_t batch = TableWriter::kBatchBlocks * kBlockSize;
+  const auto seconds_of = [](int clock_minute) -> std::int32_t {
+    return clock_minute / 10 % 50 == 37 ? -1 : clock_minute * 59 % 86400;  // 3 a day undecided
+  };
+  const auto row_of = [](int clock_minute, std::int32_t seconds) {
+    return std::string(RowText(static_cast<std::uint8_t>(clock_minute / 60),
+                               static_cast<std::uint8_t>(clock_minute % 60),
+                               testing_support::clock_fields(seconds))
+                           .view());
+  };
+  const RowCase& own = kRowCases[2];
+  std::string expected = table_text(0);
+  TableWriter table;
+  table.open();
+  write_table(table, 0);
+  for (int day = 0; expected.size() < 2 * batch + 1000; ++day) {
+    const int first = day % 10 + day % 7 * 10;
+    const int rows = (1439 - first) / 10 + 1 - day % 3;  // some days end early
+    SCOPED_TRACE(::testing::Message() << "day " << day << " from " << first);
+    for (int row = 0; row < rows;) {
+      const int clock = first + row * 10;
+      const int written = table.write_time_of_day_rows(clock, rows - row, seconds_of);
+      for (int k = 0; k < written; ++k) {
+        expected += row_of(clock + k * 10, seconds_of(clock + k * 10));
+      }
+      row += written;
+      if (row == rows) break;
+      ASSERT_LT(seconds_of(first + row * 10), 0) << "stopped at row " << row;
+      table.write_row(own.hodina, own.minuta, sidereal(own));
+      expected += std::string(own.text) + "\r\n";
+      ++row;
+    }
+  }
+  table.close();
+  EXPECT_EQ(file_text(), expected);
+}
+
 // A SiderealTime outside a time of day (which compute_sidereal_time never
 // gives) is still written by the field formats.
 TEST_F(TableWriterTest, ValuesOutsideATimeOfDayAreWrittenAsTheyCome) {
