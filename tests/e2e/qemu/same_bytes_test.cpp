@@ -6,6 +6,8 @@
 // rounding tie of the seconds, where a difference in any rounding of the
 // evaluation format would show first.
 
+#include "same_bytes.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,28 +28,8 @@
 namespace zenota::e2e {
 namespace {
 
-struct ArgumentSet {
-  std::string what;
-  std::vector<std::string> args;
-};
-
 void expect_same_bytes(const std::vector<ArgumentSet>& sets) {
-  for (const ArgumentSet& set : sets) {
-    SCOPED_TRACE(set.what);
-    const TableRun emulated = run_in_fresh_directory(set.args);
-    const TableRun native =
-        run_in_fresh_directory(set.args, Output::captured, ZENOTA_NATIVE_PROGRAM);
-    ASSERT_EQ(emulated.process.setup_error, "");
-    ASSERT_EQ(native.process.setup_error, "");
-    EXPECT_EQ(emulated.process.signal, 0);
-    EXPECT_EQ(emulated.process.exit_status, native.process.exit_status);
-    EXPECT_EQ(emulated.process.output, native.process.output);
-    ASSERT_EQ(emulated.table.has_value(), native.table.has_value());
-    if (emulated.table) {
-      EXPECT_EQ(emulated.table->size(), native.table->size());
-      EXPECT_TRUE(*emulated.table == *native.table) << "the tables differ";
-    }
-  }
+  expect_same_bytes_as(ZENOTA_NATIVE_PROGRAM, sets);
 }
 
 TEST(SameBytes, ChosenTablesFailuresAndScreens) {

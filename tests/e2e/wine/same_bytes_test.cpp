@@ -2,6 +2,8 @@
 // for every argument set the same zenota.txt (or none), the same bytes on
 // standard output and the same exit status.
 
+#include "same_bytes.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,29 +15,8 @@
 namespace zenota::e2e {
 namespace {
 
-struct ArgumentSet {
-  const char* what;
-  std::vector<std::string> args;
-};
-
-// Runs both programs in fresh directories and compares what they leave.
 void expect_same_bytes(const std::vector<ArgumentSet>& sets) {
-  for (const ArgumentSet& set : sets) {
-    SCOPED_TRACE(set.what);
-    const TableRun windows = run_in_fresh_directory(set.args);
-    const TableRun linux_run =
-        run_in_fresh_directory(set.args, Output::captured, ZENOTA_LINUX_PROGRAM);
-    ASSERT_EQ(windows.process.setup_error, "");
-    ASSERT_EQ(linux_run.process.setup_error, "");
-    EXPECT_EQ(windows.process.signal, 0);
-    EXPECT_EQ(windows.process.exit_status, linux_run.process.exit_status);
-    EXPECT_EQ(windows.process.output, linux_run.process.output);
-    EXPECT_EQ(windows.table.has_value(), linux_run.table.has_value());
-    if (windows.table && linux_run.table) {
-      EXPECT_EQ(windows.table->size(), linux_run.table->size());
-      EXPECT_TRUE(*windows.table == *linux_run.table) << "the tables differ";
-    }
-  }
+  expect_same_bytes_as(ZENOTA_LINUX_PROGRAM, sets);
 }
 
 TEST(SameBytes, Tables) {

@@ -1,0 +1,21 @@
+#pragma once
+// The program under test (cross-built, run under an emulator) against a
+// native build of it: for each argument set the same zenota.txt (or none),
+// the same bytes on standard output and the same exit status.
+
+#include <string>
+#include <vector>
+
+namespace zenota::e2e {
+
+struct ArgumentSet {
+  std::string what;  // shown when the set differs
+  std::vector<std::string> args;
+};
+
+// Runs the program under test and `reference` on each set, each in a fresh
+// directory, and expects what they leave to be the same. Every set is
+// compared, whichever differ before it.
+void expect_same_bytes_as(const std::string& reference, const std::vector<ArgumentSet>& sets);
+
+}  // namespace zenota::e2e
