@@ -277,7 +277,7 @@ SizedTable table_of_size(std::size_t size) {
   while (size - table.text.size() >= 2 * kRow) add(3);
   // 15 bytes and the hours: a whole number of 2 to 18 digits.
   const std::size_t digits = size - table.text.size() - (kRow - 2);
-  add(std::pow(10.0L, static_cast<long double>(digits - 1)));
+  add(std::pow(10.0, static_cast<double>(digits - 1)));  // exact up to 10^22
   return table;
 }
 
