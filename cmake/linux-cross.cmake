@@ -16,6 +16,9 @@ elseif(ZENOTA_CROSS_ARCH STREQUAL "armhf")
   set(CMAKE_SYSTEM_PROCESSOR arm)
   set(ZENOTA_CROSS_TRIPLET arm-linux-gnueabihf)
   set(ZENOTA_QEMU qemu-arm-static)
+  # GCC notes on every vector of structs that their passing changed in GCC
+  # 7.1; everything here is built by the one compiler.
+  set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)
 elseif(ZENOTA_CROSS_ARCH STREQUAL "s390x")
   set(CMAKE_SYSTEM_PROCESSOR s390x)
   set(ZENOTA_CROSS_TRIPLET s390x-linux-gnu)
