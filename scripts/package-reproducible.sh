@@ -29,12 +29,6 @@ fi
 build_two_exports "$top" "$configure"
 first=$(the_one "$top/first/build/package/zenota_*.deb")
 second=$(the_one "$top/second/build/package/zenota_*.deb")
-if ! cmp "$first" "$second"; then
-  for deb in "$first" "$second"; do
-    echo "$deb:" >&2
-    dpkg-deb -c "$deb" >&2
-  done
-  fail "two builds of $commit gave different packages"
-fi
+same_bytes_or_fail "$first" "$second" "dpkg-deb -c" packages
 echo "package-reproducible: both builds give $(basename "$first"), sha256 $(sha256sum <"$first" | cut -d' ' -f1)"
 rm -rf "$top"

@@ -27,6 +27,19 @@ build_two_exports() {
   done
 }
 
+# same_bytes_or_fail FIRST SECOND LIST WHAT: fails, after listing each file
+# with the command LIST, unless the two builds' files are the same bytes.
+same_bytes_or_fail() {
+  if ! cmp "$1" "$2"; then
+    for built in "$1" "$2"; do
+      echo "$built:" >&2
+      # shellcheck disable=SC2086  # the command is meant to split into words
+      $3 "$built" >&2
+    done
+    fail "two builds of $commit gave different $4"
+  fi
+}
+
 # the_one PATTERN: the one file that the pattern names; fails for none or
 # several.
 the_one() {

@@ -22,13 +22,7 @@ fail() {
 build_two_exports "$top" "make windows JOBS=$jobs"
 first=$(the_one "$top/first/build/windows/zenota-*-windows-x86_64.zip")
 second=$(the_one "$top/second/build/windows/zenota-*-windows-x86_64.zip")
-if ! cmp "$first" "$second"; then
-  for zip in "$first" "$second"; do
-    echo "$zip:" >&2
-    unzip -lv "$zip" >&2
-  done
-  fail "two builds of $commit gave different zips"
-fi
+same_bytes_or_fail "$first" "$second" "unzip -lv" zips
 
 folder=$(basename "$first" .zip)
 unzip -Z1 "$first" | sort >"$top/files"
