@@ -481,10 +481,13 @@ same_as_direct() {
 }
 
 # The examples for cmd.exe: every line of a ```bat block of README.md and
-# every line `    zenota.exe ...` of docs/windows/README.txt, run through
-# `wine cmd /c` in a folder with zenota.exe and a one-letter file; each must
-# do what the program here does with the words as written (cmd.exe passes
-# apostrophes and $ on as they are).
+# docs/*.md and every line `    zenota.exe ...` of docs/windows/README.txt,
+# run through `wine cmd /c` in a folder with zenota.exe and a one-letter
+# file; each must do what the program here does with the words as written
+# (cmd.exe passes apostrophes and $ on as they are). A line of README.txt
+# that gives zenota.exe with a full path in quotes, `"C:\...\zenota.exe"
+# ...`, is run with that path replaced by the name alone, in quotes: the
+# words after it are what it checks.
 cmd_forms() {
   if [ -z "$windows_program" ]; then
     return 0
@@ -495,15 +498,21 @@ cmd_forms() {
     return 0
   fi
   {
-    awk '
-      /^```/ { inside = !inside; bat = inside && /^```bat/; next }
-      bat && /^zenota\.exe / { print "README.md\t" $0 }
-    ' README.md
+    for doc in README.md docs/*.md; do
+      awk -v doc="$doc" '
+        /^```/ { inside = !inside; bat = inside && /^```bat/; next }
+        bat && /^zenota\.exe / { print doc "\t" $0 }
+      ' "$doc"
+    done
     sed -n 's/^    \(zenota\.exe .*\)$/docs\/windows\/README.txt\t\1/p' docs/windows/README.txt
+    sed -n 's/^    "[A-Z]:\\[^"]*\\zenota\.exe"\( .*\)$/docs\/windows\/README.txt\t"zenota.exe"\1/p' \
+      docs/windows/README.txt
   } >"$work/cmd-forms"
   [ -s "$work/cmd-forms" ] || fail "no cmd.exe examples found"
   while IFS="$(printf '\t')" read -r where line; do
-    case $line in
+    arguments=${line#\"zenota.exe\"}
+    arguments=${arguments#zenota.exe}
+    case $arguments in
       *"'"* | *'"'*)
         fail "$where: \`$line\` has quotes, which cmd.exe passes on as part of the argument"
         continue
@@ -511,7 +520,7 @@ cmd_forms() {
     esac
     set -f
     # shellcheck disable=SC2086  # the words as written
-    set -- ${line#zenota.exe}
+    set -- $arguments
     set +f
     in_trap_folder direct "$program" "$@"
     # zenota.exe beside the table only while cmd.exe runs it.
