@@ -486,8 +486,8 @@ same_as_direct() {
 # file; each must do what the program here does with the words as written
 # (cmd.exe passes apostrophes and $ on as they are). A line of README.txt
 # that gives zenota.exe with a full path in quotes, `"C:\...\zenota.exe"
-# ...`, is run with that path replaced by the name alone, in quotes: the
-# words after it are what it checks.
+# ...`, is run as typed at the prompt, from a batch file beside zenota.exe
+# in which the path is that folder's full path, `"%~dp0zenota.exe"`.
 cmd_forms() {
   if [ -z "$windows_program" ]; then
     return 0
@@ -505,13 +505,16 @@ cmd_forms() {
       ' "$doc"
     done
     sed -n 's/^    \(zenota\.exe .*\)$/docs\/windows\/README.txt\t\1/p' docs/windows/README.txt
-    sed -n 's/^    "[A-Z]:\\[^"]*\\zenota\.exe"\( .*\)$/docs\/windows\/README.txt\t"zenota.exe"\1/p' \
+    sed -n 's/^    \("[A-Z]:\\[^"]*\\zenota\.exe" .*\)$/docs\/windows\/README.txt\t\1/p' \
       docs/windows/README.txt
   } >"$work/cmd-forms"
   [ -s "$work/cmd-forms" ] || fail "no cmd.exe examples found"
   while IFS="$(printf '\t')" read -r where line; do
-    arguments=${line#\"zenota.exe\"}
-    arguments=${arguments#zenota.exe}
+    arguments=${line#zenota.exe}
+    full_path=""
+    case $line in
+      '"'*) full_path=yes arguments=${line#\"*\\zenota.exe\"} ;;
+    esac
     case $arguments in
       *"'"* | *'"'*)
         fail "$where: \`$line\` has quotes, which cmd.exe passes on as part of the argument"
@@ -523,10 +526,17 @@ cmd_forms() {
     set -- $arguments
     set +f
     in_trap_folder direct "$program" "$@"
-    # zenota.exe beside the table only while cmd.exe runs it.
-    # shellcheck disable=SC2016  # expanded by the inner shell
-    in_trap_folder cmd sh -c 'cp "$0" zenota.exe && wine cmd /c "$1"; code=$?; rm -f zenota.exe; exit $code' \
-      "$windows_program" "$line"
+    # zenota.exe (and the batch file) beside the table only while cmd.exe
+    # runs it.
+    if [ -n "$full_path" ]; then
+      # shellcheck disable=SC2016  # expanded by the inner shell
+      in_trap_folder cmd sh -c 'cp "$0" zenota.exe && printf "@\"%%~dp0zenota.exe\"%s\r\n" "$1" >run.bat &&
+        wine cmd /c run.bat; code=$?; rm -f zenota.exe run.bat; exit $code' "$windows_program" "$arguments"
+    else
+      # shellcheck disable=SC2016  # expanded by the inner shell
+      in_trap_folder cmd sh -c 'cp "$0" zenota.exe && wine cmd /c "$1"; code=$?; rm -f zenota.exe; exit $code' \
+        "$windows_program" "$line"
+    fi
     same_as_direct cmd "$where: \`$line\` in cmd.exe (wine)" "$@"
   done <"$work/cmd-forms"
 }
