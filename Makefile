@@ -43,15 +43,16 @@ run: build
 	@if [ -f zenota.txt ] && [ ! build/run.stamp -nt zenota.txt ]; then \
 	  echo "make run: the table is in $(CURDIR)/zenota.txt; to read it: less zenota.txt"; fi
 
-# Quietly: the configure step only while build/release has none (CMake
-# configures again by itself when a CMakeLists.txt changes), its output in
-# build/release-configure.log, shown when it fails; of the build only the
+# Quietly: the configure step only while build/release has no Makefile,
+# which it writes last (CMake configures again by itself when a
+# CMakeLists.txt changes), its output in build/release-configure.log, shown
+# when it fails; of the build only the
 # lines of what it compiles or links, without make's directory lines, so
 # that a build with nothing to do prints nothing.
 BUILD_QUIET := grep -v -e '^Consolidate compiler generated dependencies' -e 'Built target ' \
   -e '^Scanning dependencies of target'
 build: deps-build
-	@test -f build/release/CMakeCache.txt || { mkdir -p build && \
+	@test -f build/release/Makefile || { mkdir -p build && \
 	  cmake --preset release >build/release-configure.log 2>&1; } || \
 	  { cat build/release-configure.log; exit 1; }
 	@{ cmake --build --preset release -j $(JOBS) -- --no-print-directory 2>&1; \
