@@ -48,6 +48,10 @@ inline constexpr NativeError kNoError = 0;
 struct OpenedFile {
   File file = kNoFile;
   NativeError error = kNoError;  // when file is kNoFile
+  // A regular file on disk, where writes of any size at any offset land as
+  // a whole or not at all for the reader that comes after; false for a
+  // pipe, a terminal or another device.
+  bool regular = false;
 };
 
 // Opens the file `name` in the current directory for writing, creating it
@@ -58,13 +62,10 @@ struct OpenedFile {
 // the file when it is closed or the process ends; where the file system has
 // no locks the file is used unlocked. The file never takes the place of a
 // standard descriptor (POSIX: 0, 1 or 2) that the program started without,
-// and is not inherited by programs the process might start.
+// and is not inherited by programs the process might start. When its kind
+// cannot be told (the system's query of it fails), it is closed untouched
+// and that failure is the outcome.
 OpenedFile create_file(const char* name) noexcept;
-
-// True when the file is a regular file on disk, where writes of any size
-// at any offset land as a whole or not at all for the reader that comes
-// after; false for a pipe, a terminal or another device.
-bool is_regular_file(File file) noexcept;
 
 struct WriteOutcome {
   std::size_t written = 0;       // bytes the file took, from the start of data
