@@ -5,8 +5,10 @@
 // derived from the published formulas by derive_golden.py (see
 // table_run_test.cpp); runs with its date and longitude share its header.
 
+#include <elf.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -461,6 +463,22 @@ TEST(TableFileFailure, NearlyFullExt4LeavesTheBlocksOfABlockAtATimeWriter) {
   }
 }
 
+// Whether the program at `path` is linked dynamically (an ELF file of this
+// machine's class with an interpreter): its loader then opens and closes
+// the shared libraries before the program runs.
+bool linked_dynamically(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  ElfW(Ehdr) header{};
+  if (!in.read(reinterpret_cast<char*>(&header), sizeof header)) return false;
+  for (int i = 0; i < header.e_phnum; ++i) {
+    ElfW(Phdr) segment{};
+    in.seekg(static_cast<std::streamoff>(header.e_phoff + i * sizeof segment));
+    if (!in.read(reinterpret_cast<char*>(&segment), sizeof segment)) return false;
+    if (segment.p_type == PT_INTERP) return true;
+  }
+  return false;
+}
+
 // close(2) of zenota.txt fails with EIO (as on a network file system that
 // reports there a write it could not make): the device's general failure at
 // the close, after the whole table was written.
@@ -468,6 +486,10 @@ TEST(TableFileFailure, FailedCloseOfTheSystemIsReported) {
   if (program_under_wine()) GTEST_SKIP() << "under wine its server closes the files";
   if (program_under_qemu()) {
     GTEST_SKIP() << "the filter would make qemu's own closes fail, not only the program's";
+  }
+  if (linked_dynamically(program_path())) {
+    GTEST_SKIP() << "the program is linked dynamically, and the filter would make its loader's "
+                    "closes fail (the platform's own test makes the close fail there)";
   }
   const std::vector<std::string> args = words("20 2 2001 17 00 13.97 145");
   const TableRun complete = run_in_fresh_directory(args);
