@@ -18,8 +18,10 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "program_process.hpp"
+#include "signal_moments.hpp"
 #include "support/scratch_directory.hpp"
 #include "table/table_layout.hpp"
 #include "table_text.hpp"
@@ -82,26 +84,27 @@ TEST(Interrupt, MidTableEndsWith255AndWholeBlocks) {
 
 // A regular zenota.txt gets its blocks in large batches; an interrupt at any
 // moment of the run still leaves exactly whole blocks of the table, those of
-// a batch not yet written included. The interrupt comes after delays that
-// grow from none, so it lands before the handler is installed, during the
-// rows, and after the end. Under wine, whose start takes a good part of a
-// second, the delays grow faster and further, and an interrupt that comes
-// before the handler is installed ends the process by the system's default,
-// which wine gives status 0, before any zenota.txt is made. Under qemu,
-// which translates the program as it runs, they grow faster too.
+// a batch not yet written included. The moments are spread over a complete
+// run as long as it takes on this machine now, so that the interrupt lands
+// before the handler is installed, during the rows, and after the end, and
+// they go on until a few have come in the middle of the table. Under wine an
+// interrupt that comes before the handler is installed ends the process by
+// the system's default, which wine gives status 0, before any zenota.txt is
+// made.
 TEST(Interrupt, RegularFileKeepsWholeBlocksWheneverItComes) {
   const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
   const TableRun complete = run_in_fresh_directory(args);
   ASSERT_TRUE(complete.table.has_value());
-  const int step_us = program_under_wine() ? 2000 : program_under_qemu() ? 1000 : 200;
-  const int last_us = program_under_wine() ? 600000 : program_under_qemu() ? 300000 : 20000;
+  SignalMoments moments(args);
   int mid_table = 0;
-  for (int delay_us = 0; delay_us <= last_us && mid_table < 5; delay_us += step_us) {
-    SCOPED_TRACE(::testing::Message() << "interrupt after " << delay_us << " us");
+  while (mid_table < 5) {
+    const std::optional<SignalMoments::Duration> moment = moments.next();
+    if (!moment) break;
+    SCOPED_TRACE(::testing::Message() << "interrupt after " << moment->count() << " us");
     const ScratchDirectory dir;
     ProgramProcess program(args, {dir.path()});
     ASSERT_GT(program.pid(), 0);
-    ::usleep(static_cast<useconds_t>(delay_us));
+    std::this_thread::sleep_for(*moment);
     ::kill(program.pid(), SIGINT);
     const ProgramResult result = program.finish();
     ASSERT_EQ(result.setup_error, "");
@@ -123,13 +126,16 @@ TEST(Interrupt, RegularFileKeepsWholeBlocksWheneverItComes) {
     EXPECT_EQ(*table, complete.table->substr(0, table->size()));
     if (!table->empty() && table->size() < complete.table->size()) ++mid_table;
   }
-  EXPECT_GT(mid_table, 0) << "no interrupt came in the middle of the table";
+  EXPECT_GT(mid_table, 0) << "no interrupt came in the middle of the table in " << moments.given()
+                          << " tries over a run of " << moments.run_length().count() << " us";
 }
 
 // SIGTERM (kill, timeout) and SIGHUP (the terminal closed) at moments spread
 // over a run: the pending whole blocks go out as on Ctrl-C, and the process
 // then ends by the signal itself, as scripts expect. Every file is a prefix
-// of the table in whole blocks, most of them not whole batches.
+// of the table in whole blocks. A signal that lands during a batch's write
+// leaves the file on a batch boundary; the moments go on until a few files
+// have ended elsewhere, with pending blocks put out by the handler.
 TEST(Interrupt, TerminationAndHangUpKeepWholeBlocksAndEndBySignal) {
   if (program_under_wine()) GTEST_SKIP() << "SIGTERM and SIGHUP are POSIX's";
   const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
@@ -138,14 +144,17 @@ TEST(Interrupt, TerminationAndHangUpKeepWholeBlocksAndEndBySignal) {
   constexpr std::size_t kBatch = 65536;
   for (const int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+    SignalMoments moments(args);
     int mid_table = 0;
     int off_batch = 0;
-    for (int delay_us = 0; delay_us <= 40000 && off_batch < 5; delay_us += 150) {
-      SCOPED_TRACE(::testing::Message() << "after " << delay_us << " us");
+    while (off_batch < 3) {
+      const std::optional<SignalMoments::Duration> moment = moments.next();
+      if (!moment) break;
+      SCOPED_TRACE(::testing::Message() << "after " << moment->count() << " us");
       const ScratchDirectory dir;
       ProgramProcess program(args, {dir.path()});
       ASSERT_GT(program.pid(), 0);
-      ::usleep(static_cast<useconds_t>(delay_us));
+      std::this_thread::sleep_for(*moment);
       ::kill(program.pid(), signal);
       const ProgramResult result = program.finish();
       ASSERT_EQ(result.setup_error, "");
@@ -162,8 +171,12 @@ TEST(Interrupt, TerminationAndHangUpKeepWholeBlocksAndEndBySignal) {
       if (!table->empty()) ++mid_table;
       if (table->size() % kBatch != 0) ++off_batch;
     }
-    EXPECT_GT(mid_table, 0) << "no signal came in the middle of the table";
-    EXPECT_GT(off_batch, 0) << "every file ended on a batch: the pending blocks were lost";
+    const std::string tries =
+        (::testing::Message() << " in " << moments.given() << " tries over a run of "
+                              << moments.run_length().count() << " us")
+            .GetString();
+    EXPECT_GT(mid_table, 0) << "no signal came in the middle of the table" << tries;
+    EXPECT_GT(off_batch, 0) << "every file ended on a batch: the pending blocks were lost" << tries;
   }
 }
 
