@@ -2,6 +2,8 @@
 // in the middle of a table the file keeps only the blocks written before,
 // during the help screen "^C" and a line end are written first.
 
+#include "run/interrupt.hpp"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -233,41 +236,133 @@ TEST(TwoRuns, SecondWaitsForAStoppedFirst) {
   EXPECT_TRUE(received == *alone.table + *alone.table) << "not the two tables one after the other";
 }
 
-// Waits until the process sleeps in write(2) on its standard output, as
-// /proc/<pid>/syscall shows it. False on a timeout.
-bool blocked_writing_output(pid_t pid) {
+// The system call that a process sleeps in, as /proc/<pid>/syscall shows
+// it: the call's number and its first three arguments.
+struct SleepingCall {
+  long number = -1;
+  std::array<unsigned long long, 3> args{};
+};
+
+// Waits until the process sleeps in a call that `wanted` takes. False on a
+// timeout.
+template <typename Wanted>
+bool waits_in(pid_t pid, Wanted wanted) {
   const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
   for (int attempt = 0; attempt < kWaitMilliseconds; ++attempt) {
     std::ifstream in(path);
-    long number = -1;
-    std::string fd;
-    if (in >> number >> fd && number == SYS_write && fd == "0x1") return true;
+    SleepingCall call;
+    if (in >> call.number >> std::hex >> call.args[0] >> call.args[1] >> call.args[2] &&
+        wanted(call)) {
+      return true;
+    }
     ::usleep(1000);
   }
   return false;
 }
 
+// Waits until the process sleeps in write(2) on its standard output.
+bool blocked_writing_output(pid_t pid) {
+  return waits_in(pid, [](const SleepingCall& call) {
+    return call.number == SYS_write && call.args[0] == STDOUT_FILENO;
+  });
+}
+
+// True once the process has ended, within `seconds`; it is left to reap.
+bool ends_within(pid_t pid, int seconds) {
+  for (int tick = 0; tick < seconds * 100; ++tick) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid) {
+      return true;
+    }
+    ::usleep(10000);
+  }
+  return false;
+}
+
+// Standard output is a full pipe that nobody reads, so the help or version
+// screen's write waits, and so would the interrupt's echo of "^C" (as with
+// `{ head -c 65536 /dev/zero; exec zenota '?'; } >fifo`, the fifo's reader
+// stopped): the interrupt ends the process all the same, within its bound,
+// with its status, and nothing more reaches the pipe. A SIGTERM or SIGHUP
+// that comes while the echo waits is held off by the interrupt's handler:
+// it neither ends the process first nor keeps it alive, which ends as the
+// interrupt ends it. A process that does not end is killed after the
+// test's own bound, far beyond the program's.
+TEST(Interrupt, EndsWhileTheScreenCannotBeWritten) {
+  if (program_under_wine()) {
+    GTEST_SKIP() << "under wine the Windows program's bound is tested "
+                    "(InterruptUnderWine.EndsWhileTheHelpScreenCannotBeWritten)";
+  }
+  if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/<pid>/syscall to watch";
+  constexpr int kTestBoundSeconds = 20;
+  for (const char* screen : {"?", "--version"}) {
+    for (const int second : {0, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(::testing::Message() << screen << ", then signal " << second);
+      const ScratchDirectory dir;
+      ProgramProcess program({screen},
+                             RunOptions{.directory = dir.path(), .output = Output::full_pipe});
+      ASSERT_GT(program.pid(), 0);
+      ASSERT_TRUE(blocked_writing_output(program.pid())) << "the screen's write did not wait";
+      ASSERT_EQ(::kill(program.pid(), SIGINT), 0);
+      if (second != 0) {
+        // The handler waits: for the pipe to take the echo (poll), or in
+        // the echo's write itself.
+        ASSERT_TRUE(waits_in(program.pid(), [](const SleepingCall& call) {
+          return call.number == SYS_poll || call.number == SYS_ppoll ||
+                 (call.number == SYS_write && call.args[0] == STDOUT_FILENO &&
+                  call.args[2] == kInterruptEcho.size());
+        })) << "the interrupt's handler was not seen waiting";
+        ASSERT_EQ(::kill(program.pid(), second), 0);
+      }
+      ASSERT_TRUE(ends_within(program.pid(), kTestBoundSeconds))
+          << "the process did not end within " << kTestBoundSeconds << " s";
+      const ProgramResult result = program.finish();
+      EXPECT_EQ(result.setup_error, "");
+      EXPECT_EQ(result.signal, 0) << "ended by a signal";
+      EXPECT_EQ(result.exit_status, 255);
+      EXPECT_EQ(result.output.find_first_not_of(kPipeFill), std::string::npos)
+          << "written after the fill: "
+          << result.output.substr(result.output.find_first_not_of(kPipeFill));
+      EXPECT_FALSE(std::filesystem::exists(dir / kFileName));
+    }
+  }
+}
+
 // The terminal's output is stopped (Ctrl-S), so the help screen's write
 // waits; the interrupt comes while it waits, and its echo is written once the
-// output goes on (Ctrl-Q). Nothing of the help screen is on it.
+// output goes on (Ctrl-Q). Nothing of the help screen is on it. SIGTERM and
+// SIGHUP there echo nothing and end the process by their signal.
 TEST(Interrupt, DuringTheHelpScreenEchoesCaretC) {
   if (program_under_wine()) {
     GTEST_SKIP() << "under wine a terminal is behind wine's own console, which does not hold the "
                     "program's write when the terminal's output is stopped";
   }
   if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/<pid>/syscall to watch";
-  const ScratchDirectory dir;
-  ProgramProcess program({"?"},
-                         RunOptions{.directory = dir.path(), .output = Output::stopped_terminal});
-  ASSERT_GT(program.pid(), 0) << "the stopped terminal could not be set up";
-  ASSERT_TRUE(blocked_writing_output(program.pid()));
-  ASSERT_EQ(::kill(program.pid(), SIGINT), 0);
-  program.resume_terminal();
-  const ProgramResult result = program.finish();
-  EXPECT_EQ(result.setup_error, "");
-  EXPECT_EQ(result.signal, 0);
-  EXPECT_EQ(result.exit_status, 255);
-  EXPECT_EQ(result.output, "^C\r\n");
+  const struct {
+    int signal;
+    int exit_status;  // -1: ended by the signal
+    const char* output;
+  } cases[] = {
+      {SIGINT, 255, "^C\r\n"},
+      {SIGTERM, -1, ""},
+      {SIGHUP, -1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "signal " << c.signal);
+    const ScratchDirectory dir;
+    ProgramProcess program({"?"},
+                           RunOptions{.directory = dir.path(), .output = Output::stopped_terminal});
+    ASSERT_GT(program.pid(), 0) << "the stopped terminal could not be set up";
+    ASSERT_TRUE(blocked_writing_output(program.pid()));
+    ASSERT_EQ(::kill(program.pid(), c.signal), 0);
+    program.resume_terminal();
+    const ProgramResult result = program.finish();
+    EXPECT_EQ(result.setup_error, "");
+    EXPECT_EQ(result.signal, c.exit_status < 0 ? c.signal : 0);
+    EXPECT_EQ(result.exit_status, c.exit_status);
+    EXPECT_EQ(result.output, c.output);
+  }
 }
 
 }  // namespace
