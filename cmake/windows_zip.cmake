@@ -2,7 +2,7 @@
 # made by CPack's ZIP generator (the package target, `make windows`): in a
 # folder of the zip's name
 #   zenota.exe    the program, stripped
-#   README.txt    docs/windows/README.txt, for someone at a Windows prompt
+#   README.txt    docs/windows/README.txt, for whoever unpacks the zip
 #   LICENSE.txt   LICENSE
 # the two texts with CR LF line ends, as Windows editors expect.
 #
