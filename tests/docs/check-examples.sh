@@ -261,8 +261,15 @@ version_option() {
   fi
 }
 
-# Every version the documents name is the project's.
+# Every version the documents name is the project's, and the newest
+# release of CHANGELOG.md is the project's version.
 versions() {
+  newest=$(sed -n 's/^## \([0-9][0-9.]*\) .*/\1/p' CHANGELOG.md | head -n 1)
+  if [ "$newest" = "$version" ]; then
+    pass "CHANGELOG.md: the newest release is $version"
+  else
+    fail "CHANGELOG.md: the newest release is \`$newest\`, the project is $version"
+  fi
   for doc in README.md docs/zenota.1; do
     named=$(grep -o 'zenota [0-9][0-9]*\.[0-9][0-9]*\.[0-9][0-9]*' "$doc" | sort -u | tr '\n' ' ' | sed 's/ $//')
     if [ "$named" = "zenota $version" ]; then
