@@ -47,10 +47,12 @@ run: build
 # which it writes last (CMake configures again by itself when a
 # CMakeLists.txt changes), its output in build/release-configure.log, shown
 # when it fails; of the build only the
-# lines of what it compiles or links, without make's directory lines, so
-# that a build with nothing to do prints nothing.
+# lines of what it compiles or links, without make's directory lines and
+# the three lines of CMake's own configure step when a CMakeLists.txt
+# changed, so that a build with nothing to do prints nothing.
 BUILD_QUIET := grep -v -e '^Consolidate compiler generated dependencies' -e 'Built target ' \
-  -e '^Scanning dependencies of target'
+  -e '^Scanning dependencies of target' -e '^-- Configuring done$$' -e '^-- Generating done$$' \
+  -e '^-- Build files have been written to: '
 build: deps-build
 	@test -f build/release/Makefile || { mkdir -p build && \
 	  cmake --preset release >build/release-configure.log 2>&1; } || \
