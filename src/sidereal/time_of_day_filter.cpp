@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "common/clock.hpp"
+#include "sidereal/constants.hpp"
 #include "sidereal/time_of_day.hpp"
 
 namespace zenota {
