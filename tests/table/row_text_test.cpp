@@ -27,7 +27,7 @@ std::string row_at_fields(int hodina, int minuta, std::int32_t seconds_of_day) {
   std::array<char, kLongestRow> text{};
   const char* end = put_row_at_fields(text.data(), static_cast<std::uint8_t>(hodina),
                                       static_cast<std::uint8_t>(minuta), seconds_of_day);
-  return std::string(text.data(), static_cast<std::size_t>(end - text.data()));
+  return {text.data(), static_cast<std::size_t>(end - text.data())};
 }
 
 // Every pair of clock fields 0 to 255 as a row has them (outside a day only
