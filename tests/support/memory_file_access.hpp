@@ -23,9 +23,8 @@ class MemoryFileAccess final : public FileAccess {
     name_ = name;
     bytes_.clear();  // keeps its capacity, so that a benchmark's tables allocate once
     ++creates_;
-    return {kTheFile};
+    return {kTheFile, platform::kNoError, !as_pipe_};
   }
-  bool is_regular_file(platform::File /*file*/) noexcept override { return !as_pipe_; }
   platform::WriteOutcome write_file(platform::File /*file*/,
                                     std::span<const char> data) noexcept override {
     bytes_.append(data.data(), data.size());
