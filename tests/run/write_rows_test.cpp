@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/advance_clock.hpp"
+#include "run/read_run_parameters.hpp"
 #include "sidereal/compute_sidereal_time.hpp"
 #include "support/memory_file_access.hpp"
 #include "support/near_ties.hpp"
@@ -69,6 +72,49 @@ void expect_chain_rows(const RunParameters& p) {
       }
       if (got[i] == '\n') row_start = i + 1;
     }
+  }
+}
+
+ClockReading no_clock() {
+  ADD_FAILURE() << "the clock was read";
+  return {};
+}
+
+// The run record of a command line of all seven arguments, as the program
+// reads it.
+RunParameters parameters_of(std::string_view command_line) {
+  std::array<std::string_view, 7> args;
+  std::size_t n = 0;
+  while (!command_line.empty() && n < args.size()) {
+    const std::size_t space = command_line.find(' ');
+    args[n++] = command_line.substr(0, space);
+    command_line.remove_prefix(space == std::string_view::npos ? command_line.size() : space + 1);
+  }
+  EXPECT_EQ(n, args.size());
+  return read_run_parameters(args, no_clock);
+}
+
+// First rows outside a day's clock (hour 24 and on, minute 60 and on) go
+// through the chain, which alone takes them, up to the clock step that
+// brings the run into a day; the rows of a day, those the filter leaves
+// undecided included, are the chain's.
+TEST(WriteRows, RowsAreTheChainsRows) {
+  const char* const cases[] = {
+      "20 2 2001 17 00 13.97 145",  // the worked example
+      "20 2 2001 24 00 13.97 3",    // the first hour past a day
+      "20 2 2001 17 60 13.97 2",    // the first minute past an hour
+      "20 2 2001 23 60 13.97 2",    // both carried at once
+      "20 2 2001 24 59 13.97 2",    //
+      "20 2 2001 23 50 13.97 2",    // the day's last clock time
+      "20 2 2001 30 0 13.97 2",     //
+      "20 2 2001 17 75 13.97 2",    //
+      // Within kErrorBound of a rounding tie: the filter must leave it to
+      // the chain, which a filter without the program's margin does not.
+      "6 10 2254 2 30 -95.6 1",
+  };
+  for (const char* args : cases) {
+    SCOPED_TRACE(args);
+    expect_chain_rows(parameters_of(args));
   }
 }
 
