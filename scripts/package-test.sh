@@ -29,9 +29,13 @@ fail() {
   exit 1
 }
 
-set -- "$build"/zenota_*.deb
+# The package of the version the build is configured for: a build
+# directory that built an earlier version keeps that one's .deb too.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+[ -n "$version" ] || fail "no project version in $build/CMakeCache.txt: is the package built?"
+set -- "$build"/zenota_"$version"_*.deb
 if [ $# -ne 1 ] || [ ! -f "$1" ]; then
-  fail "expected exactly one $build/zenota_*.deb, found: $*"
+  fail "expected exactly one $build/zenota_${version}_*.deb, found: $*"
 fi
 deb=$(realpath "$1")
 echo "package-test: $deb"
