@@ -1,6 +1,7 @@
 #include "sidereal/time_of_day_filter.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "sidereal/time_of_day.hpp"
@@ -10,7 +11,10 @@ namespace zenota {
 using namespace sidereal;
 
 TimeOfDayFilter::TimeOfDayFilter(std::uint8_t minuta, Real zemepisna_delka, double margin)
-    : margin_(static_cast<std::uint32_t>(std::ceil(std::ldexp(margin, kFractionBits)))) {
+    // Scaled by a power of two, exactly; a multiplication, not ldexp, which
+    // would bring the C library's scaling code in for this one use.
+    : margin_(static_cast<std::uint32_t>(
+          std::ceil(margin * static_cast<double>(std::uint64_t{1} << kFractionBits)))) {
   terms_.fill(std::numeric_limits<double>::quiet_NaN());
   if (!(zemepisna_delka >= -kDegreesPerCircle && zemepisna_delka <= kDegreesPerCircle)) return;
   const Extended longitude = longitude_hours(zemepisna_delka);

@@ -94,11 +94,20 @@ TEST(ArgumentFailure, MessageOnlyAndNoFileTouched) {
 // text produced before it; the rest of what was buffered is lost.
 TEST(RowFailure, FileKeepsOnlyWholeBlocks) {
   const std::string golden = worked_example_golden();
+  // A date stage that overflows in the middle of a run: the day that row
+  // 28801 starts takes 100 * rok beyond Real. The run of the 28800 rows
+  // before it is complete.
+  const char* const overflow_at_row_28801 = "88325217 1 464287341056884736 0 0 0 65535";
+  const TableRun before_overflow =
+      run_in_fresh_directory(words("88325217 1 464287341056884736 0 0 0 28800"));
+  ASSERT_EQ(before_overflow.process.exit_status, 0);
+  ASSERT_TRUE(before_overflow.table.has_value());
   const struct {
     const char* args;
     const char* message;
     int status;
-    std::string table_start;  // what the complete table would begin with
+    std::string table_start;  // what the text produced before the failure begins with
+    std::size_t kept = kBlockSize;
   } cases[] = {
       // The first clock step: minuta + 10 above 255. Date and longitude
       // are those of the golden file, so is the header.
@@ -112,6 +121,8 @@ TEST(RowFailure, FileKeepsOnlyWholeBlocks) {
       // takes the exponent form).
       {"20 2 1e37 17 0 13.97", "Runtime error 205 at 0004:0001.\r\n", 205,
        first_lines(golden, 1) + "Datum: 20.2. "},
+      {overflow_at_row_28801, "Runtime error 205 at 0004:0004.\r\n", 205, *before_overflow.table,
+       489'728},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -119,8 +130,9 @@ TEST(RowFailure, FileKeepsOnlyWholeBlocks) {
     expect_failure(run.process, c.message, c.status);
     ASSERT_TRUE(run.table.has_value());
     const std::string& table = *run.table;
-    // The header and the first row fill one block and part of the next.
-    EXPECT_EQ(table.size(), kBlockSize);
+    // The header and the first row fill one block and part of the next;
+    // the 28800 rows, 3826 blocks and part of the next.
+    EXPECT_EQ(table.size(), c.kept);
     const std::size_t compared = std::min(table.size(), c.table_start.size());
     EXPECT_EQ(table.substr(0, compared), c.table_start.substr(0, compared));
   }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/fixed_clock.hpp"
 #include "support/scratch_current_directory.hpp"
 #include "table/table_layout.hpp"
 
@@ -57,12 +58,9 @@ TEST_F(RunZenotaTest, GivenClockFillsDateAndHour) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.reading.day << "." << c.reading.month << "."
                                       << c.reading.year << " " << c.reading.hour << " h");
-    int reads = 0;
-    const std::optional<std::string> from_clock = run_and_take_table({}, [&] {
-      ++reads;
-      return c.reading;
-    });
-    EXPECT_EQ(reads, 1);
+    const std::optional<std::string> from_clock =
+        run_and_take_table({}, testing_support::fixed_clock(c.reading));
+    EXPECT_EQ(testing_support::fixed_clock_reads(), 1);
     const std::optional<std::string> written_out =
         run_and_take_table(c.written_out, must_not_be_read);
     ASSERT_TRUE(from_clock.has_value());
