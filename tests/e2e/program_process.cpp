@@ -290,10 +290,7 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const RunOp
   if (pid_ == 0) become_program(plan);
   ::close(setup_fds[1]);
   if (!from_terminal_ && output_write >= 0) ::close(output_write);
-  if (options.error_output == ErrorOutput::captured && error_write_fd_ >= 0) {
-    ::close(error_write_fd_);  // the child's alone: the pipe ends with the program
-    error_write_fd_ = -1;
-  }
+  close_error_pipe_write_end();
   if (pid_ > 0 && options.table_open_file_limit) {
     limit_open_files_at_table_open(*options.table_open_file_limit);
   }
@@ -351,6 +348,14 @@ bool ProgramProcess::open_terminal() {
   return true;
 }
 
+void ProgramProcess::close_error_pipe_write_end() {
+  // The child's alone from the fork on, so that the pipe ends with the
+  // program; a terminal's slave stays open until its output is read.
+  if (error_write_fd_ < 0 || error_from_terminal_) return;
+  ::close(error_write_fd_);
+  error_write_fd_ = -1;
+}
+
 bool ProgramProcess::open_error_output(ErrorOutput error_output) {
   switch (error_output) {
     case ErrorOutput::inherited:
@@ -363,6 +368,7 @@ bool ProgramProcess::open_error_output(ErrorOutput error_output) {
       return true;
     }
     case ErrorOutput::terminal:
+      error_from_terminal_ = true;
       return open_pseudo_terminal(error_fd_, error_write_fd_);
   }
   return false;

@@ -108,6 +108,7 @@ class ProgramProcess {
  private:
   bool open_terminal();
   bool open_error_output(ErrorOutput error_output);
+  void close_error_pipe_write_end();
   bool stop_terminal() const;
   // Follows the traced program up to its open of zenota.txt and lowers its
   // RLIMIT_NOFILE there (RunOptions::table_open_file_limit).
@@ -119,6 +120,7 @@ class ProgramProcess {
   int setup_fd_ = -1;        // reports a failed step before exec
   int error_fd_ = -1;        // read end of the error pipe, or the error terminal's master
   int error_write_fd_ = -1;  // its write end, or the error terminal's slave
+  bool error_from_terminal_ = false;
   bool from_terminal_ = false;
   std::string trace_error_;        // what went wrong while tracing, if anything
   std::optional<int> end_status_;  // the wait status, when tracing collected it
