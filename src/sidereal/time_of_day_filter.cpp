@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/clock.hpp"
+#include "sidereal/constants.hpp"
 #include "sidereal/time_of_day.hpp"
 
 namespace zenota {
