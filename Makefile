@@ -8,7 +8,7 @@
 
 # The program alone: no test package.
 BUILD_DEPS := cmake make g++
-TEST_DEPS := $(BUILD_DEPS) libgtest-dev liberfa-dev libbenchmark-dev locales e2fsprogs mount
+TEST_DEPS := $(BUILD_DEPS) libgtest-dev liberfa-dev libbenchmark-dev locales e2fsprogs mount xfsprogs btrfs-progs
 # The checks beyond `make test` (README, "Checks beyond the tests").
 FUZZ_DEPS := $(BUILD_DEPS) clang-14 libclang-rt-14-dev
 TIDY_DEPS := $(TEST_DEPS) $(FUZZ_DEPS) clang-tidy-14
@@ -53,6 +53,15 @@ test: deps-test
 	cmake --preset $(TEST_PRESET)
 	cmake --build --preset $(TEST_PRESET) -j $(JOBS)
 	ctest --preset $(TEST_PRESET) -j $(JOBS)
+
+# The nearly full disk swept across the first batches on ext4 (1 and 4 KiB
+# blocks), xfs and btrfs, in the ci build (after `make test
+# TEST_PRESET=ci`): a few minutes, as root, run once by CI.
+.PHONY: test-full-disk
+test-full-disk: deps-test
+	cmake --preset ci
+	cmake --build --preset ci -j $(JOBS) --target zenota zenota_full_disk_sweep
+	ctest --preset full-disk-sweep
 
 bench: test
 	./build/test/bench/zenota_bench
