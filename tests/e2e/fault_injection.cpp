@@ -244,19 +244,26 @@ bool allocate_filler(const std::string& path, std::uint64_t size) {
 
 struct FileSystemMaking {
   std::uint64_t image_bytes;
-  const char* mkfs;  // the command, to which the image's path is added
+  const char* mkfs;           // the command, to which the image's path is added
+  const char* mount_options;  // beside loop
 };
+
+// Blocks allocated as they are written rather than when the system writes
+// them back, which another process's sync may start at any moment: the
+// same writes then use the same blocks on two copies of the file system.
+// (ext4 with 1 KiB blocks also loses a block to a refused write this way.)
+constexpr const char* kExt4MountOptions = ",nodelalloc";
 
 FileSystemMaking making_of(FileSystem kind) {
   switch (kind) {
     case FileSystem::ext4_1k:
-      return {64U << 20U, "mkfs.ext4 -q -F -m 0 -b 1024 -E nodiscard"};
+      return {64U << 20U, "mkfs.ext4 -q -F -m 0 -b 1024 -E nodiscard", kExt4MountOptions};
     case FileSystem::ext4_4k:
-      return {64U << 20U, "mkfs.ext4 -q -F -m 0 -b 4096 -E nodiscard"};
+      return {64U << 20U, "mkfs.ext4 -q -F -m 0 -b 4096 -E nodiscard", kExt4MountOptions};
     case FileSystem::xfs:
-      return {300U << 20U, "mkfs.xfs -q -f -K"};
+      return {300U << 20U, "mkfs.xfs -q -f -K", ""};
     case FileSystem::btrfs:
-      return {128U << 20U, "mkfs.btrfs -q -f -K"};
+      return {128U << 20U, "mkfs.btrfs -q -f -K", ""};
   }
   return {};
 }
@@ -302,7 +309,8 @@ FileSystemImage::FileSystemImage(const std::filesystem::path& where, FileSystem 
     error_ = std::string(making.mkfs) + " failed or is missing";
     return;
   }
-  if (!run_command("mount -o loop " + image + " " + mount_point_.string())) {
+  if (!run_command(std::string("mount -o loop") + making.mount_options + " " + image + " " +
+                   mount_point_.string())) {
     error_ = "mount -o loop failed (no loop device, or not allowed here)";
     return;
   }
@@ -318,7 +326,13 @@ FileSystemImage::FileSystemImage(const std::filesystem::path& where, FileSystem 
       !allocate_filler((mount_point_ / "filler").string(), available - free_bytes)) {
     error_ = "cannot fill the file system";
   }
-  ::sync();
+  // Only this file system: a sync of every one would write back those of
+  // other tests in the middle of their runs.
+  const int root = ::open(mount_point_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (root >= 0) {
+    ::syncfs(root);
+    ::close(root);
+  }
 }
 
 FileSystemImage::~FileSystemImage() {

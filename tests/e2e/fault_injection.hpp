@@ -62,8 +62,8 @@ void resume_terminal_output(int master, int slave);
 
 // The file systems a nearly full disk is tried on.
 enum class FileSystem {
-  ext4_1k,  // ext4 with 1 KiB blocks, 64 MiB
-  ext4_4k,  // ext4 with 4 KiB blocks, 64 MiB
+  ext4_1k,  // ext4 with 1 KiB blocks, 64 MiB, mounted nodelalloc
+  ext4_4k,  // ext4 with 4 KiB blocks, 64 MiB, mounted nodelalloc
   xfs,      // 300 MiB, the least mkfs.xfs makes
   btrfs,    // 128 MiB (mkfs.btrfs makes no less than 114)
 };
