@@ -64,7 +64,7 @@ bool is_disk_full(platform::NativeError error) noexcept {
 // it: ext4 and xfs reserve blocks for the extent tree and the journal, and
 // ext4 with 1 KiB blocks uses up one block of a write it refuses, which a
 // writer of single blocks would have had.
-constexpr std::uint64_t kRoomBeyondAWrite = 64 * 1024;
+constexpr std::uint64_t kRoomBeyondAWrite = 65'536;  // 64 KiB
 
 // A batch of blocks, data, at `offset` of a regular file, where a block
 // starts at every multiple of kBlockSize. Where the file system's free space
