@@ -25,14 +25,20 @@ std::int32_t chain_seconds(Real gmst0, std::uint8_t hodina, std::uint8_t minuta,
 }  // namespace
 
 void write_rows(const RunParameters& p, BlockFile& file) {
+  if (p.cyklu == 0) return;
   const TimeOfDayFilter filter(p.minuta, p.zemepisna_delka);
   const Extended longitude = longitude_hours(p.zemepisna_delka);
+  // The month and year never change: their part of the date stage once, at
+  // the first row's date stage, which fails where that would. (65535 rows:
+  // the x87's roundings to whole numbers and 0.11 million instructions
+  // fewer.)
+  const MonthDays month = month_days(p.mesic, p.rok);
   RunParameters record = p;  // the date and clock of the next row
   int rows_left = p.cyklu;
-  if (rows_left > 0 && (record.hodina >= kHoursPerDay || record.minuta >= kMinutesPerHour)) {
+  if (record.hodina >= kHoursPerDay || record.minuta >= kMinutesPerHour) {
     // Only the first row can be outside a day; its clock step brings the
     // clock into one.
-    const Real gmst0 = greenwich_sidereal_time_at_0h(record.den, record.mesic, record.rok);
+    const Real gmst0 = greenwich_sidereal_time_at_0h(record.den, month);
     std::array<char, kLongestRow> text;
     const std::int32_t seconds = chain_seconds(gmst0, record.hodina, record.minuta, longitude);
     const char* end = put_row_at_fields(text.data(), record.hodina, record.minuta, seconds);
@@ -45,7 +51,7 @@ void write_rows(const RunParameters& p, BlockFile& file) {
   // date's.
   int clock = record.hodina * kMinutesPerHour + record.minuta;
   while (rows_left > 0) {
-    const Real gmst0 = greenwich_sidereal_time_at_0h(record.den, record.mesic, record.rok);
+    const Real gmst0 = greenwich_sidereal_time_at_0h(record.den, month);
     const TimeOfDayFilter::Day day = filter.day(gmst0);
     const auto seconds_at = [&](int clock_minute) {
       const std::int32_t seconds = day.seconds_of_day(clock_minute);

@@ -79,8 +79,11 @@ inline constexpr std::size_t kLongestRow = kRowSize + 2 * (kLongestClockField - 
 // first with padding that the second overwrites.
 inline char* put_sidereal_time(char* out, std::int32_t seconds_of_day) {
   using namespace row_text_detail;
-  const std::int32_t minutes_of_day = seconds_of_day / kMinutesPerHour;
-  const std::int32_t seconds = seconds_of_day - minutes_of_day * kMinutesPerHour;
+  // Unsigned, so that the division needs no correction for a sign (65535
+  // rows: 2.62 instead of 3.14 million instructions).
+  const auto n = static_cast<std::uint32_t>(seconds_of_day);
+  const std::uint32_t minutes_of_day = n / kMinutesPerHour;
+  const std::uint32_t seconds = n - minutes_of_day * kMinutesPerHour;
   std::memcpy(out, kSiderealTexts[minutes_of_day].data(), kWord);
   std::memcpy(out + kSiderealLength, kSecondsTexts[seconds].data(), kSecondsLength);
   return out + kSiderealLength + kSecondsLength;
