@@ -29,9 +29,9 @@ void write_rows(const RunParameters& p, BlockFile& file) {
   const TimeOfDayFilter filter(p.minuta, p.zemepisna_delka);
   const Extended longitude = longitude_hours(p.zemepisna_delka);
   // The month and year never change: their part of the date stage once, at
-  // the first row's date stage, which fails where that would. (65535 rows:
-  // the x87's roundings to whole numbers and 0.11 million instructions
-  // fewer.)
+  // the first row's date stage, which fails where that would. (Five of the
+  // x87's roundings to whole numbers a date, 0.11 million of the 65535-row
+  // run's instructions.)
   const MonthDays month = month_days(p.mesic, p.rok);
   RunParameters record = p;  // the date and clock of the next row
   int rows_left = p.cyklu;
@@ -65,7 +65,9 @@ void write_rows(const RunParameters& p, BlockFile& file) {
     const int day_end = clock + rows * kClockStepMinutes;
     while (clock < day_end) {
       // The rows that fit into the file's room, formed there in place, each
-      // produced as it is written.
+      // produced as it is written (65535 rows: 2.51 million instructions,
+      // 6.49 million with each row copied in by put; the loop's own work
+      // about 3.2 ns a row in bench/row_bench.cpp's BM_RowLoop).
       const std::span<char> room = file.room();
       const auto fit = static_cast<int>(room.size() / kRowSize);
       if (fit == 0) {  // a row across the end of the buffer

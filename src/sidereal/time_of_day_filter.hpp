@@ -60,11 +60,9 @@ namespace zenota {
 // can have; a longitude beyond +-360 degrees, for the whole run), is
 // undecided.
 //
-// What it pays, with the text from tables: the row benchmark's 65535
-// consecutive rows, writer and clock step included, 41.6 ns a row with the
-// chain for every row (and its former shortcuts) and 23.4 with the filter
-// (ext4; on tmpfs 37.3 and 18.3); the 65535-row run 2.2 to 2.3 times the
-// floor before and 1.56 to 1.62 times after.
+// What it pays: the 65535-row run takes 2.51 million instructions, 22.9
+// million with the chain for every row (a longitude beyond 360 degrees;
+// bench/README.md says how these are counted).
 class TimeOfDayFilter {
  public:
   static constexpr double kErrorBound =
