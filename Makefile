@@ -67,8 +67,12 @@ test: deps-test
 	cmake --build --preset $(TEST_PRESET) -j $(JOBS)
 	ctest --preset $(TEST_PRESET) -j $(JOBS)
 
-bench: test
-	./build/test/bench/zenota_bench
+# The row benchmarks and the whole runs paired with the floor, then their
+# figures as one line each (bench/README.md says how to read them).
+bench: deps-test
+	cmake --preset $(TEST_PRESET)
+	cmake --build --preset $(TEST_PRESET) -j $(JOBS) --target zenota_bench zenota_process_bench
+	sh scripts/bench.sh build/$(TEST_PRESET)
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps-test
