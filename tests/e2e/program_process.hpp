@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +26,13 @@ enum class Output {
   stopped_terminal,
 };
 
+// Where the program's standard error goes.
+enum class ErrorOutput {
+  inherited,  // the test's own (standard error, or /dev/null when it has none)
+  captured,   // a pipe, read back
+  terminal,   // a pseudo-terminal of its own without output processing, read back
+};
+
 // What fills the pipe of Output::full_pipe.
 inline constexpr char kPipeFill = '#';
 
@@ -36,6 +44,7 @@ struct RunOptions {
   // The program to run; empty: program_path().
   std::string program{};
   Output output = Output::captured;
+  ErrorOutput error_output = ErrorOutput::inherited;
   // The program's TERM; the rest of its environment is the test's.
   std::string terminal_type = "xterm";
   // Root only: the program runs as the user nobody (nobody's ids are looked
@@ -74,9 +83,10 @@ struct ProgramResult {
   // the tracing for table_open_file_limit, and its error), or empty when the
   // program ran as asked.
   std::string setup_error;
-  int exit_status = -1;  // -1 when it ended by a signal
-  int signal = 0;        // the signal that ended it, or 0
-  std::string output;    // all it wrote to standard output
+  int exit_status = -1;      // -1 when it ended by a signal
+  int signal = 0;            // the signal that ended it, or 0
+  std::string output;        // all it wrote to standard output
+  std::string error_output;  // all it wrote to standard error, when captured
 };
 
 // A started program; finish() collects it.
@@ -97,15 +107,20 @@ class ProgramProcess {
 
  private:
   bool open_terminal();
+  bool open_error_output(ErrorOutput error_output);
+  void close_error_pipe_write_end();
   bool stop_terminal() const;
   // Follows the traced program up to its open of zenota.txt and lowers its
   // RLIMIT_NOFILE there (RunOptions::table_open_file_limit).
   void limit_open_files_at_table_open(rlim_t limit);
 
   pid_t pid_ = -1;
-  int output_fd_ = -1;    // read end of the output pipe, or the terminal's master
-  int terminal_fd_ = -1;  // the terminal's slave side, kept open until the end
-  int setup_fd_ = -1;     // reports a failed step before exec
+  int output_fd_ = -1;       // read end of the output pipe, or the terminal's master
+  int terminal_fd_ = -1;     // the terminal's slave side, kept open until the end
+  int setup_fd_ = -1;        // reports a failed step before exec
+  int error_fd_ = -1;        // read end of the error pipe, or the error terminal's master
+  int error_write_fd_ = -1;  // its write end, or the error terminal's slave
+  bool error_from_terminal_ = false;
   bool from_terminal_ = false;
   std::string trace_error_;        // what went wrong while tracing, if anything
   std::optional<int> end_status_;  // the wait status, when tracing collected it
@@ -123,6 +138,23 @@ bool program_under_wine();
 // qemu-user (a script that execs qemu): the tests that trace the program's
 // system calls skip there, as a tracer sees qemu's calls, not the program's.
 bool program_under_qemu();
+
+// The system call that a process sleeps in, as /proc/<pid>/syscall shows
+// it: the call's number and its first three arguments.
+struct SleepingCall {
+  long number = -1;
+  std::array<unsigned long long, 3> args{};
+};
+
+// The call that the process sleeps in now, or nullopt (it runs, it has
+// ended, or the system has no /proc/<pid>/syscall).
+std::optional<SleepingCall> sleeping_call(pid_t pid);
+
+// Whether the process has ended; it is left to reap.
+bool has_ended(pid_t pid);
+
+// True once the process has ended, within `seconds`; it is left to reap.
+bool ends_within(pid_t pid, int seconds);
 
 // Runs the program with `args` (those after the program name) to its end.
 ProgramResult run_program(const std::vector<std::string>& args, const RunOptions& options);
