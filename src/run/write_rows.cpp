@@ -6,7 +6,6 @@
 #include <span>
 
 #include "common/clock.hpp"
-#include "common/sidereal_time.hpp"
 #include "run/advance_clock.hpp"
 #include "sidereal/greenwich_sidereal_time_at_0h.hpp"
 #include "sidereal/time_of_day.hpp"
@@ -14,15 +13,6 @@
 #include "table/row_text.hpp"
 
 namespace zenota {
-namespace {
-
-// The seconds of the day of the row at hodina:minuta, by the chain.
-std::int32_t chain_seconds(Real gmst0, std::uint8_t hodina, std::uint8_t minuta,
-                           Extended longitude) {
-  return whole_seconds(local_sidereal_time(gmst0, ut_sidereal_hours(hodina, minuta), longitude));
-}
-
-}  // namespace
 
 void write_rows(const RunParameters& p, BlockFile& file) {
   if (p.cyklu == 0) return;
@@ -40,7 +30,8 @@ void write_rows(const RunParameters& p, BlockFile& file) {
     // clock into one.
     const Real gmst0 = greenwich_sidereal_time_at_0h(record.den, month);
     std::array<char, kLongestRow> text;
-    const std::int32_t seconds = chain_seconds(gmst0, record.hodina, record.minuta, longitude);
+    const std::int32_t seconds =
+        local_sidereal_seconds(gmst0, record.hodina, record.minuta, longitude);
     const char* end = put_row_at_fields(text.data(), record.hodina, record.minuta, seconds);
     file.put({text.data(), end});
     advance_clock(record);
@@ -58,8 +49,9 @@ void write_rows(const RunParameters& p, BlockFile& file) {
       if (seconds != TimeOfDayFilter::kUndecided) [[likely]] {
         return seconds;
       }
-      return chain_seconds(gmst0, static_cast<std::uint8_t>(clock_minute / kMinutesPerHour),
-                           static_cast<std::uint8_t>(clock_minute % kMinutesPerHour), longitude);
+      return local_sidereal_seconds(
+          gmst0, static_cast<std::uint8_t>(clock_minute / kMinutesPerHour),
+          static_cast<std::uint8_t>(clock_minute % kMinutesPerHour), longitude);
     };
     const int rows = std::min(rows_left, (kMinutesPerDay - 1 - clock) / kClockStepMinutes + 1);
     const int day_end = clock + rows * kClockStepMinutes;
