@@ -77,7 +77,7 @@ inline constexpr std::size_t kLongestRow = kRowSize + 2 * (kLongestClockField - 
 // The sidereal time of seconds_of_day, [0, 86400): "HH:MM:SS" CR LF at
 // `out`; returns its end. Two copies of whole words from the tables, the
 // first with padding that the second overwrites (with the clock's below:
-// 2.51 million instructions for the 65535-row run, 2.90 million with copies
+// 2.65 million instructions for the 65535-row run, 2.98 million with copies
 // of exactly 7, 6 and 4 bytes).
 inline char* put_sidereal_time(char* out, std::int32_t seconds_of_day) {
   using namespace row_text_detail;
