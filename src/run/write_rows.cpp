@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -46,7 +47,8 @@ void write_rows(const RunParameters& p, BlockFile& file) {
     const std::int32_t seconds =
         local_sidereal_seconds(gmst0, record.hodina, record.minuta, longitude);
     const char* end = put_row_at_fields(text.data(), record.hodina, record.minuta, seconds);
-    file.put({text.data(), end});
+    // By its length: libc++ before 14 has no string_view from two pointers.
+    file.put({text.data(), static_cast<std::size_t>(end - text.data())});
     advance_clock(record);
     --rows_left;
   }

@@ -193,6 +193,49 @@ TEST(Interrupt, TerminationAndHangUpKeepWholeBlocksAndEndBySignal) {
   }
 }
 
+// A request that comes while another one's handler runs is held off, and
+// the process ends as the first request ends it: SIGTERM or SIGHUP as the
+// first batch is written, then SIGINT while their handler puts that batch
+// out again, end it by their signal, not with the interrupt's 255; SIGINT
+// first, then SIGTERM, with 255. The program is traced, so that the second
+// comes inside the handler on any machine. The file keeps the first batch.
+TEST(Interrupt, ARequestDuringAnothersHandlerIsHeldOff) {
+  if (program_under_wine()) GTEST_SKIP() << "SIGTERM and SIGHUP are POSIX's";
+  if (program_under_qemu()) {
+    GTEST_SKIP() << "the program is traced, and under qemu the tracer would see qemu's calls";
+  }
+  const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
+  const TableRun complete = run_in_fresh_directory(args);
+  ASSERT_TRUE(complete.table.has_value());
+  constexpr std::size_t kBatch = 65536;
+  ASSERT_GT(complete.table->size(), kBatch);
+  const struct {
+    int first;
+    int second;
+    int exit_status;  // -1: ended by the first signal
+  } cases[] = {
+      {SIGTERM, SIGINT, -1},
+      {SIGHUP, SIGINT, -1},
+      {SIGINT, SIGTERM, 255},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "signal " << c.first << ", then " << c.second);
+    const ScratchDirectory dir;
+    const ProgramResult result =
+        run_program(args, RunOptions{.directory = dir.path(),
+                                     .request_during_handler = RunOptions::RequestDuringRequest{
+                                         .first = c.first, .second = c.second}});
+    if (result.setup_error.starts_with("ptrace")) {
+      GTEST_SKIP() << "cannot trace the program (" << result.setup_error << ")";
+    }
+    EXPECT_EQ(result.setup_error, "");
+    EXPECT_EQ(result.signal, c.exit_status < 0 ? c.first : 0);
+    EXPECT_EQ(result.exit_status, c.exit_status);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(read_file(dir / kFileName), complete.table->substr(0, kBatch));
+  }
+}
+
 // Two runs with different tables started together in one folder: each takes
 // the file in turn, so it always holds one whole table, never a mix.
 TEST(TwoRuns, StartedTogetherLeaveOneWholeTable) {

@@ -233,7 +233,8 @@ void set_standard_descriptors(const RunOptions& options) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != plan.parent) ::_exit(127);
   // Stops at exec, for the test to follow.
-  if (options.table_open_file_limit && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+  const bool traced = options.table_open_file_limit || options.request_during_handler;
+  if (traced && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
     fail_in_child(plan.report, Step::trace);
   }
   if (options.failing_close &&
@@ -291,9 +292,7 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const RunOp
   ::close(setup_fds[1]);
   if (!from_terminal_ && output_write >= 0) ::close(output_write);
   close_error_pipe_write_end();
-  if (pid_ > 0 && options.table_open_file_limit) {
-    limit_open_files_at_table_open(*options.table_open_file_limit);
-  }
+  if (pid_ > 0) follow(options);
 }
 
 namespace {
@@ -306,6 +305,15 @@ int wait_for(pid_t pid) {
 }
 
 }  // namespace
+
+void ProgramProcess::follow(const RunOptions& options) {
+  if (options.table_open_file_limit) limit_open_files_at_table_open(*options.table_open_file_limit);
+  if (const auto& requests = options.request_during_handler) {
+    TraceOutcome outcome = trace_and_send_during_handler(pid_, requests->first, requests->second);
+    trace_error_ = std::move(outcome.error);
+    end_status_ = outcome.end_status;
+  }
+}
 
 void ProgramProcess::limit_open_files_at_table_open(rlim_t limit) {
   TraceOutcome outcome = trace_to_table_open_and_limit_files(pid_, limit);

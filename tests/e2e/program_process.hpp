@@ -72,6 +72,15 @@ struct RunOptions {
   // limit is lowered there. Standard input, output and error are open, so
   // a limit of 3 leaves no descriptor for the file.
   std::optional<rlim_t> table_open_file_limit{};
+  // The program is traced from exec on, and a request (a signal) comes
+  // while the handler of another runs: `first` as the program writes its
+  // first batch to a regular zenota.txt, `second` as that handler puts the
+  // batch out again (trace_and_send_during_handler).
+  struct RequestDuringRequest {
+    int first = 0;
+    int second = 0;
+  };
+  std::optional<RequestDuringRequest> request_during_handler{};
   // Every close(2) of a descriptor above the standard ones fails with EIO
   // without closing it, as a failing file system's does, by a seccomp
   // filter installed just before exec (support/failing_system_calls.hpp).
@@ -113,6 +122,8 @@ class ProgramProcess {
   // Follows the traced program up to its open of zenota.txt and lowers its
   // RLIMIT_NOFILE there (RunOptions::table_open_file_limit).
   void limit_open_files_at_table_open(rlim_t limit);
+  // Follows the traced program as the options ask.
+  void follow(const RunOptions& options);
 
   pid_t pid_ = -1;
   int output_fd_ = -1;       // read end of the output pipe, or the terminal's master
