@@ -69,15 +69,19 @@ test: deps-test
 
 # The nearly full disk swept across the first batches on ext4 (1 and 4 KiB
 # blocks), xfs and btrfs, in the ci build (after `make test
-# TEST_PRESET=ci`): a few minutes, as root, run once by CI.
+# TEST_PRESET=ci`): about a minute, as root, run once by CI.
 .PHONY: test-full-disk
 test-full-disk: deps-test
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS) --target zenota zenota_full_disk_sweep
 	ctest --preset full-disk-sweep
 
-bench: test
-	./build/test/bench/zenota_bench
+# The row benchmarks and the whole runs paired with the floor, then their
+# figures as one line each (bench/README.md says how to read them).
+bench: deps-test
+	cmake --preset $(TEST_PRESET)
+	cmake --build --preset $(TEST_PRESET) -j $(JOBS) --target zenota_bench zenota_process_bench
+	sh scripts/bench.sh build/$(TEST_PRESET)
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps-test

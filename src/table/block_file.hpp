@@ -47,7 +47,8 @@ namespace zenota {
 // block written at close included); when closing, at table_close.
 class BlockFile final : private PendingOutput {
  public:
-  // Blocks per batch written to a regular file: 64 KiB.
+  // Blocks per batch written to a regular file: 64 KiB, so that a
+  // 65535-row table takes 18 writes instead of 8705.
   static constexpr std::size_t kBatchBlocks = 512;
 
   // The file `name` in the current directory, reached through `files`; both

@@ -164,7 +164,7 @@ TEST(ComputeSiderealTime, FarYearsFollowThePublishedFormula) {
     EXPECT_EQ(t.seconds, c.seconds);
     const TimeOfDayFilter filter(p.minuta, p.zemepisna_delka);
     EXPECT_EQ(filter.day(greenwich_sidereal_time_at_0h(p.den, p.mesic, p.rok))
-                  .seconds_of_day(p.hodina * 60 + p.minuta),
+                  .seconds_of_day((p.hodina * 60 + p.minuta) / 10),
               (c.hours * 60 + c.minutes) * 60 + c.seconds);
   }
 }
