@@ -51,6 +51,7 @@ bool read_from(int fd, std::string& out, std::size_t wanted) {
 // table (over a megabyte) cannot fit in the FIFO, so the program cannot have
 // finished when it arrives.
 TEST(Interrupt, MidTableEndsWith255AndWholeBlocks) {
+  if (program_under_node()) GTEST_SKIP() << kNodeSignals;
   const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
   const TableRun complete = run_in_fresh_directory(args);
   ASSERT_TRUE(complete.table.has_value());
@@ -87,6 +88,7 @@ TEST(Interrupt, MidTableEndsWith255AndWholeBlocks) {
 // which wine gives status 0, before any zenota.txt is made. Under qemu,
 // which translates the program as it runs, they grow faster too.
 TEST(Interrupt, RegularFileKeepsWholeBlocksWheneverItComes) {
+  if (program_under_node()) GTEST_SKIP() << kNodeSignals;
   const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
   const TableRun complete = run_in_fresh_directory(args);
   ASSERT_TRUE(complete.table.has_value());
@@ -128,6 +130,7 @@ TEST(Interrupt, RegularFileKeepsWholeBlocksWheneverItComes) {
 // then ends by the signal itself, as scripts expect. Every file is a prefix
 // of the table in whole blocks, most of them not whole batches.
 TEST(Interrupt, TerminationAndHangUpKeepWholeBlocksAndEndBySignal) {
+  if (program_under_node()) GTEST_SKIP() << kNodeSignals;
   if (program_under_wine()) GTEST_SKIP() << "SIGTERM and SIGHUP are POSIX's";
   const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
   const TableRun complete = run_in_fresh_directory(args);
@@ -167,6 +170,7 @@ TEST(Interrupt, TerminationAndHangUpKeepWholeBlocksAndEndBySignal) {
 // Two runs with different tables started together in one folder: each takes
 // the file in turn, so it always holds one whole table, never a mix.
 TEST(TwoRuns, StartedTogetherLeaveOneWholeTable) {
+  if (program_under_node()) GTEST_SKIP() << kNodeTwoRuns;
   const std::vector<std::string> first = words("20 2 2001 17 00 13.97 65535");
   const std::vector<std::string> second = words("1 1 2000 0 0 -70.5 60000");
   const TableRun first_alone = run_in_fresh_directory(first);
@@ -194,6 +198,7 @@ TEST(TwoRuns, StartedTogetherLeaveOneWholeTable) {
 // a FIFO, and the second writes only after the first has gone on and
 // finished; the FIFO gets the two tables one after the other, each whole.
 TEST(TwoRuns, SecondWaitsForAStoppedFirst) {
+  if (program_under_node()) GTEST_SKIP() << kNodeTwoRuns;
   if (program_under_wine()) GTEST_SKIP() << "stopping a process is POSIX's";
   // Over a megabyte: the first cannot be done before the FIFO is read.
   const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
@@ -238,6 +243,7 @@ bool blocked_writing_output(pid_t pid) {
 // waits; the interrupt comes while it waits, and its echo is written once the
 // output goes on (Ctrl-Q). Nothing of the help screen is on it.
 TEST(Interrupt, DuringTheHelpScreenEchoesCaretC) {
+  if (program_under_node()) GTEST_SKIP() << kNodeSignals;
   if (program_under_wine()) {
     GTEST_SKIP() << "under wine a terminal is behind wine's own console, which does not hold the "
                     "program's write when the terminal's output is stopped";
