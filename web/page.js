@@ -223,6 +223,8 @@ async function run(args, started) {
     window.zenotaTimings.run = performance.now() - before;
     show(result);
     if (args.length > kLongitude) storeLongitude(args[kLongitude]);
+    // The answer lies below the form, off a phone's screen: go there.
+    byId('result-heading').focus();
   } catch (error) {
     byId('status').textContent = `The program could not run in this browser: ${error}`;
   } finally {
