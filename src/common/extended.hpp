@@ -14,11 +14,11 @@
 // (exact) and to double (nearest), code uses the free functions below, which
 // exist for either type.
 
+#include "common/bit_cast.hpp"
 #include "common/extended_bits.hpp"
 
 #if defined(__x86_64__) && !defined(ZENOTA_SOFT_EVALUATION)
 #define ZENOTA_HARDWARE_EVALUATION 1
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -47,11 +47,11 @@ static_assert(sizeof(Layout) == sizeof(Extended));
 
 // The value of an encoding; constexpr, for constants given by their bits.
 constexpr Extended from_bits(extended_bits::Bits b) noexcept {
-  return std::bit_cast<Extended>(extended_detail::Layout{b.significand, b.sign_exponent, {}});
+  return bit_cast<Extended>(extended_detail::Layout{b.significand, b.sign_exponent, {}});
 }
 
 inline extended_bits::Bits to_bits(Extended x) noexcept {
-  const auto layout = std::bit_cast<extended_detail::Layout>(x);
+  const auto layout = bit_cast<extended_detail::Layout>(x);
   return {layout.sign_exponent, layout.significand};
 }
 

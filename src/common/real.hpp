@@ -12,12 +12,12 @@
 // a Real is constructed from them. The results of the program depend on this
 // order of roundings, so it is part of its behaviour.
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 
+#include "common/bit_cast.hpp"
 #include "common/extended.hpp"
 #include "common/run_failure.hpp"
 
@@ -51,7 +51,7 @@ constexpr std::uint64_t kLargestBits = (std::uint64_t{1023 + 126} << 52) |  // (
 // round_to_stored.
 constexpr double round_double_to_stored(double x) noexcept {
   using namespace real_detail;
-  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(x) + kHalfDropped) & ~kDroppedMask);
+  return bit_cast<double>((bit_cast<std::uint64_t>(x) + kHalfDropped) & ~kDroppedMask);
 }
 
 // Rounds x to the stored format: to nearest 40-bit significand, halves away
@@ -66,20 +66,19 @@ inline std::optional<double> round_to_stored(Extended x) noexcept {
   // exactly halfway between two stored values while x does not; then x
   // itself decides.
   const double nearest = static_cast<double>(x);
-  std::uint64_t magnitude = std::bit_cast<std::uint64_t>(nearest) & ~kSignBit;
-  const std::uint64_t sign = std::bit_cast<std::uint64_t>(nearest) & kSignBit;
+  std::uint64_t magnitude = bit_cast<std::uint64_t>(nearest) & ~kSignBit;
+  const std::uint64_t sign = bit_cast<std::uint64_t>(nearest) & kSignBit;
   const bool halfway = (magnitude & kDroppedMask) == kHalfDropped;
   if (halfway && static_cast<Extended>(nearest) != x &&
       fabs(x) < fabs(static_cast<Extended>(nearest))) {
     magnitude &= ~kDroppedMask;  // x lies below the halfway point
   } else {
     // On the magnitude alone, so that no NaN carries into the sign.
-    magnitude =
-        std::bit_cast<std::uint64_t>(round_double_to_stored(std::bit_cast<double>(magnitude)));
+    magnitude = bit_cast<std::uint64_t>(round_double_to_stored(bit_cast<double>(magnitude)));
   }
   if (magnitude < kSmallestBits) return 0.0;          // also -0 and subnormals
   if (magnitude > kLargestBits) return std::nullopt;  // also inf and NaN
-  return std::bit_cast<double>(sign | magnitude);
+  return bit_cast<double>(sign | magnitude);
 }
 
 class Real {

@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "common/bit_cast.hpp"
 #include "common/extended_bits.hpp"
 
 namespace zenota {
@@ -38,9 +39,9 @@ class SoftExtended {
   // On x86-64 the hardware's long double is this format: the two convert
   // bit for bit, so that the tests can compare them.
   constexpr SoftExtended(long double v) noexcept  // NOLINT(google-explicit-constructor)
-      : bits_(from_layout(std::bit_cast<HardwareLayout>(v))) {}
+      : bits_(from_layout(bit_cast<HardwareLayout>(v))) {}
   explicit constexpr operator long double() const noexcept {
-    return std::bit_cast<long double>(HardwareLayout{bits_.significand, bits_.sign_exponent, {}});
+    return bit_cast<long double>(HardwareLayout{bits_.significand, bits_.sign_exponent, {}});
   }
 #endif
 
@@ -179,7 +180,7 @@ class SoftExtended {
   }
 
   static constexpr Bits from_double(double v) {
-    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const auto bits = bit_cast<std::uint64_t>(v);
     const bool n = (bits >> 63) != 0;
     const auto e = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -200,13 +201,13 @@ class SoftExtended {
   static constexpr double to_double(Bits b) {
     const std::uint64_t sign = negative(b) ? kLeadingBit : 0;
     if (is_nan(b)) {
-      return std::bit_cast<double>(sign | 0x7FF8000000000000 | (b.significand << 1 >> 12));
+      return bit_cast<double>(sign | 0x7FF8000000000000 | (b.significand << 1 >> 12));
     }
-    if (is_infinite(b)) return std::bit_cast<double>(sign | 0x7FF0000000000000);
-    if (is_zero(b)) return std::bit_cast<double>(sign);
+    if (is_infinite(b)) return bit_cast<double>(sign | 0x7FF0000000000000);
+    if (is_zero(b)) return bit_cast<double>(sign);
     const Unpacked u = unpack(b);
     std::int32_t e = u.exponent + 1023;  // the double's biased exponent
-    if (e >= 0x7FF) return std::bit_cast<double>(sign | 0x7FF0000000000000);
+    if (e >= 0x7FF) return bit_cast<double>(sign | 0x7FF0000000000000);
     U128 m{u.significand, 0};
     if (e <= 0) {
       m = extended_bits::shift_right_jam(m, 1 - e);
@@ -219,8 +220,8 @@ class SoftExtended {
     const bool up = dropped > 0x400 || (dropped == 0x400 && (m.lo != 0 || (kept & 1) != 0));
     // A carry out of the significand steps the exponent, up to infinity.
     const std::uint64_t magnitude = (static_cast<std::uint64_t>(e) << 52) + kept + (up ? 1 : 0);
-    return std::bit_cast<double>(sign |
-                                 (magnitude < 0x7FF0000000000000 ? magnitude : 0x7FF0000000000000));
+    return bit_cast<double>(sign |
+                            (magnitude < 0x7FF0000000000000 ? magnitude : 0x7FF0000000000000));
   }
 
   static constexpr Bits add(Bits a, Bits b, bool subtract) {

@@ -1,9 +1,9 @@
 #pragma once
 // The date stage of a table run, kept from one row to the next.
 
-#include <bit>
 #include <cstdint>
 
+#include "common/bit_cast.hpp"
 #include "common/real.hpp"
 #include "common/run_parameters.hpp"
 
@@ -31,8 +31,7 @@ class DateStageCache {
   // Stored values have no negative zero and no NaN: equal values are equal
   // bits.
   static bool same(Real a, Real b) {
-    return std::bit_cast<std::uint64_t>(a.as_double()) ==
-           std::bit_cast<std::uint64_t>(b.as_double());
+    return bit_cast<std::uint64_t>(a.as_double()) == bit_cast<std::uint64_t>(b.as_double());
   }
   void compute(const RunParameters& p);
 

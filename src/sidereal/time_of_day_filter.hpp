@@ -4,9 +4,9 @@
 // rows go through the chain (time_of_day.hpp).
 
 #include <array>
-#include <bit>
 #include <cstdint>
 
+#include "common/bit_cast.hpp"
 #include "common/real.hpp"
 #include "common/run_parameters.hpp"
 #include "sidereal/constants.hpp"
@@ -89,7 +89,7 @@ class TimeOfDayFilter {
     // keeps in [0, 1440); kUndecided as above.
     std::int32_t seconds_of_day(int clock_minute) const {
       const double u = day_term_ + terms_[clock_minute];  // NaN: not the run's
-      const auto bits = std::bit_cast<std::uint64_t>(u);
+      const auto bits = bit_cast<std::uint64_t>(u);
       const auto fraction = static_cast<std::uint32_t>(bits);  // of t, in units of 2^-32 s
       if (fraction - low_ > span_) return kUndecided;
       const auto whole = static_cast<std::int32_t>((bits >> kFractionBits) & kWholeMask);  // of t

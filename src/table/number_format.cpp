@@ -1,49 +1,16 @@
 #include "table/number_format.hpp"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
+
+#include "table/significant_digits.hpp"
 
 namespace zenota {
 namespace {
 
-// A magnitude is first reduced to this many significant decimal digits.
-constexpr int kSignificantDigits = 18;
 // From this decimal exponent on (10^36 and above) the exponent form is used.
 constexpr int kFirstExponentFormExponent = 36;
-
-// The magnitude's leading significant digits ('0' to '9'): the first stands
-// at the decimal position `exponent` (10^exponent), each next one a position
-// lower; every position outside the first `count` digits holds a 0.
-struct DecimalDigits {
-  std::array<char, kSignificantDigits> digit{};
-  int count = 0;     // [0, 18]
-  int exponent = 0;  // [-39, 38] for a stored value
-};
-
-// A positive magnitude, or 0, to 18 significant digits, rounded to nearest
-// with ties to even on its exact binary value. to_chars with a precision
-// converts the double exactly and rounds once, and it does not depend on the
-// locale.
-DecimalDigits expand_to_significant_digits(double magnitude) {
-  DecimalDigits d;
-  if (magnitude == 0) return d;
-  // "d.ddddddddddddddddde+dd": one digit, a point, 17 digits, the exponent.
-  std::array<char, 32> text{};
-  const std::to_chars_result end =
-      std::to_chars(text.data(), text.data() + text.size(), magnitude,
-                    std::chars_format::scientific, kSignificantDigits - 1);
-  d.digit[0] = text[0];
-  std::copy_n(text.data() + 2, kSignificantDigits - 1, d.digit.data() + 1);
-  d.count = kSignificantDigits;
-  const char* exponent_text = text.data() + kSignificantDigits + 2;  // after the 'e'
-  if (*exponent_text == '+') ++exponent_text;
-  std::from_chars(exponent_text, end.ptr, d.exponent);
-  return d;
-}
 
 // Rounds d at the decimal position -decimals, halves away from zero: the
 // first dropped digit decides, a carry runs through nines, and a carry out of
@@ -160,7 +127,7 @@ std::string format_real(Real v, int width, int decimals) {
   // The exponent form is chosen on the exponent after the 18-digit rounding,
   // which could carry a value just below 10^36 up to it. (No stored value
   // lies that close: the nearest below is 9.99999999999966543e35.)
-  DecimalDigits d = expand_to_significant_digits(std::fabs(x));
+  DecimalDigits d = significant_digits(x);
   if (d.exponent >= kFirstExponentFormExponent) return exponent_form(d, negative, width);
   round_at_decimal(d, decimals);
   return fixed_form(d, negative, width, decimals);

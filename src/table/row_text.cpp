@@ -1,9 +1,9 @@
 #include "table/row_text.hpp"
 
-#include <bit>
 #include <cstring>
 #include <string>
 
+#include "common/bit_cast.hpp"
 #include "table/number_format.hpp"
 #include "table/table_layout.hpp"
 
@@ -33,8 +33,7 @@ bool tabulated(Real v, int& whole) {
   const double d = v.as_double();
   if (!(d >= 0 && d < kTabulated)) return false;
   whole = static_cast<int>(d);
-  return std::bit_cast<std::uint64_t>(static_cast<double>(whole)) ==
-         std::bit_cast<std::uint64_t>(d);
+  return bit_cast<std::uint64_t>(static_cast<double>(whole)) == bit_cast<std::uint64_t>(d);
 }
 
 // The fields that are not in the table, formatted as they come; each

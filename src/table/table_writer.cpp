@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -102,7 +103,9 @@ void TableWriter::open() {
   if (opened.file == platform::kNoFile) {
     report(file_failure(opened.error, FailureArea::table_create));
   }
-  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBatchSize);
+  // Uninitialised, as every byte is written before it is sent: new char[n]
+  // rather than make_unique, which would zero the batch.
+  if (!buffer_) buffer_ = std::unique_ptr<char[]>(new char[kBatchSize]);
   used_.store(0, std::memory_order_relaxed);
   base_.store(0, std::memory_order_relaxed);
   file_ = opened.file;

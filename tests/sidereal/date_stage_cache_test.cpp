@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <vector>
 
+#include "common/bit_cast.hpp"
 #include "run/advance_clock.hpp"
 #include "sidereal/greenwich_sidereal_time_at_0h.hpp"
 #include "support/run_parameters.hpp"
@@ -19,7 +19,7 @@ namespace {
 
 using testing_support::run_parameters;
 
-std::uint64_t bits(Real r) { return std::bit_cast<std::uint64_t>(r.as_double()); }
+std::uint64_t bits(Real r) { return bit_cast<std::uint64_t>(r.as_double()); }
 
 void expect_date_stage(DateStageCache& cache, const RunParameters& p) {
   EXPECT_EQ(bits(cache.gmst0(p)), bits(greenwich_sidereal_time_at_0h(p.den, p.mesic, p.rok)));

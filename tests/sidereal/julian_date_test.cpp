@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cstdint>
 
+#include "common/bit_cast.hpp"
 #include "support/death_test_output.hpp"
 
 #if ZENOTA_HAVE_ERFA  // the comparisons with ERFA, where the library is
@@ -109,8 +109,8 @@ TEST(JulianDate, EqualsThePublishedFormulaBitForBitInsideItsWindow) {
       for (const long double d : {1.0L, 15.25L, 28.0L, 31.0L, 0.1L}) {
         const long double value = jd(d, m, y);
         const long double expected = published_formula(R(d), R(m), R(y));
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(value)),
-                  std::bit_cast<std::uint64_t>(static_cast<double>(expected)))
+        ASSERT_EQ(bit_cast<std::uint64_t>(static_cast<double>(value)),
+                  bit_cast<std::uint64_t>(static_cast<double>(expected)))
             << static_cast<double>(d) << "." << m << "." << y;
       }
     }

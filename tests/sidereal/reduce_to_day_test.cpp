@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "common/bit_cast.hpp"
+
 namespace zenota {
 namespace {
 
@@ -20,7 +22,7 @@ Real reduce_stepwise(Real h) {
   return h;
 }
 
-std::uint64_t bits(Real r) { return std::bit_cast<std::uint64_t>(r.as_double()); }
+std::uint64_t bits(Real r) { return bit_cast<std::uint64_t>(r.as_double()); }
 
 TEST(ReduceToDay, EqualsTheStepwiseRuleOnASweep) {
   std::vector<long double> values = {

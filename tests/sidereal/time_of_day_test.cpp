@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "common/bit_cast.hpp"
 #include "common/decimal_to_extended.hpp"
 #include "sidereal/reduce_to_day.hpp"
 
@@ -61,7 +61,7 @@ SiderealTime stage(Real gmst0, int hodina, int minuta, Real zemepisna_delka) {
       longitude_hours(zemepisna_delka));
 }
 
-std::uint64_t bits(Real r) { return std::bit_cast<std::uint64_t>(r.as_double()); }
+std::uint64_t bits(Real r) { return bit_cast<std::uint64_t>(r.as_double()); }
 
 bool same(const SiderealTime& a, const SiderealTime& b) {
   return bits(a.hours) == bits(b.hours) && bits(a.minutes) == bits(b.minutes) &&
