@@ -233,7 +233,7 @@ WEB_TEST_DEPS := $(TEST_DEPS) $(WEB_DEPS) npm chromium
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 NODE_E2E_TARGETS := zenota zenota_e2e_tests_node zenota_e2e_extreme_tests_node zenota_node_tests
 
-.PHONY: web test-web deps-web deps-test-web
+.PHONY: web test-web bench-web deps-web deps-test-web
 
 web: deps-web
 	env $(EMSCRIPTEN_ENV) emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
@@ -246,6 +246,11 @@ test-web: web deps-test-web
 	ctest --test-dir build/node-e2e -R '^node[.]' --output-on-failure -j $(JOBS)
 	cd tests/web && npm ci --no-audit --no-fund
 	node tests/web/page_test.js build/web/zenota.html build/node-e2e/zenota build/web-test
+
+# The page's figures (bench/page_bench.js), paired with the release build.
+bench-web: web build deps-test-web
+	cd tests/web && npm ci --no-audit --no-fund
+	node bench/page_bench.js build/web/zenota.html build/release/zenota
 
 deps-web:
 	@sh scripts/install-deps.sh $(WEB_DEPS)

@@ -224,7 +224,8 @@ async function run(args, started) {
     show(result);
     if (args.length > kLongitude) storeLongitude(args[kLongitude]);
     // The answer lies below the form, off a phone's screen: go there.
-    byId('result-heading').focus();
+    byId('result-heading').scrollIntoView({block: 'start'});
+    byId('result-heading').focus({preventScroll: true});
   } catch (error) {
     byId('status').textContent = `The program could not run in this browser: ${error}`;
   } finally {

@@ -9,7 +9,7 @@
 //
 // PAGE is build/web/zenota.html, NATIVE_PROGRAM the program built for this
 // machine; OUTPUT_DIR gets the screenshots (360 and 1280 pixels wide). The
-// browser is the chromium on PATH, or the one that ZENOTA_CHROMIUM names.
+// browser is Debian's chromium (tests/web/chromium.js).
 
 'use strict';
 
@@ -22,7 +22,7 @@ const path = require('node:path');
 const {after, before, describe, it} = require('node:test');
 const {pathToFileURL} = require('node:url');
 
-const {chromium} = require('playwright-core');
+const {launchChromium} = require('./chromium.js');
 
 const [pagePath, nativeArgument, outputDir] = process.argv.slice(2);
 if (!outputDir) {
@@ -37,36 +37,10 @@ const kFieldIds = ['den', 'mesic', 'rok', 'hodina', 'minuta', 'zemepisna_delka',
 
 // ---- The browser -------------------------------------------------------------
 
-function findChromium() {
-  if (process.env.ZENOTA_CHROMIUM) return process.env.ZENOTA_CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch (e) {
-        // not here
-      }
-    }
-  }
-  throw new Error('no chromium on PATH (Debian package chromium), and ZENOTA_CHROMIUM unset');
-}
-
-// Chromium's own traffic (updates, sync, lookups of Google's hosts) off, so
-// that every request seen is the page's. playwright passes --no-sandbox
-// itself.
-const kChromiumFlags = [
-  '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--disable-default-apps',
-  '--disable-features=Translate,OptimizationHints,MediaRouter',
-];
-
 let browser;
 
 before(async () => {
-  browser = await chromium.launch({executablePath: findChromium(), headless: true,
-                                   args: kChromiumFlags});
+  browser = await launchChromium();
 });
 after(async () => {
   await browser?.close();
@@ -338,10 +312,12 @@ describe('zenota.html in Chromium', () => {
     await fillForm(page, ['1e21', '2', '2001', '17', '0', '13.97', '145']);
     await generate(page, () => page.click('#generate'));
     assert.deepEqual(await overflow(), {page: 0, form: []}, 'with a failure message');
+    // What the phone shows after the run: the answer, focused.
+    await page.screenshot({path: path.join(outputDir, 'page-360-failure.png')});
     await fillForm(page, ['20', '2', '2001', '17', '00', '-13.9666666', '145']);
     await generate(page, () => page.click('#generate'));
     assert.deepEqual(await overflow(), {page: 0, form: []}, 'with a table');
-    await page.screenshot({path: path.join(outputDir, 'page-360-table.png'), fullPage: true});
+    await page.screenshot({path: path.join(outputDir, 'page-360-table.png')});
     await finish({context, errors, requests});
   });
 
