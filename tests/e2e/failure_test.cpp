@@ -373,9 +373,10 @@ TEST(TableFileFailure, FileSizeLimitGivesTheDiskFullFailure) {
 // zenota.txt never takes the place of one: the failure message then goes
 // nowhere instead of over the table, which keeps its first block.
 TEST(TableFileFailure, ClosedStandardDescriptorsLeaveTheTableAlone) {
-  if (program_under_node())
-    GTEST_SKIP()
-        << "the web build's standard descriptors are its own, in memory: none is closed for it";
+  if (program_under_node()) {
+    GTEST_SKIP() << "the web build's standard descriptors are its own, in memory: none is "
+                    "closed for it";
+  }
   if (program_under_wine()) {
     GTEST_SKIP() << "Windows has no descriptors 0 to 2 that a file could take";
   }
