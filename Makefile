@@ -9,7 +9,8 @@
 # The program alone: no test package.
 BUILD_DEPS := cmake make g++
 TEST_DEPS := $(BUILD_DEPS) libgtest-dev liberfa-dev libbenchmark-dev locales e2fsprogs mount
-# The checks beyond `make test` (README, "Checks beyond the tests").
+# The checks beyond `make test` (docs/development.md, "The checks beyond the
+# tests").
 FUZZ_DEPS := $(BUILD_DEPS) clang-14 libclang-rt-14-dev
 TIDY_DEPS := $(TEST_DEPS) $(FUZZ_DEPS) clang-tidy-14
 # Building the .deb; checking it (make package-test) also needs lintian and
@@ -34,16 +35,28 @@ MAINTAINER ?=
 .PHONY: deps-package-test
 
 # The program says nothing on success; the Makefile says where the table
-# went when this run wrote one (not for the usage screen).
+# went when this run wrote one (not for the usage screen), and how to look
+# at it.
 run: build
 	@touch build/run.stamp
-	./build/release/zenota $(ARGS)
+	@./build/release/zenota $(ARGS)
 	@if [ -f zenota.txt ] && [ ! build/run.stamp -nt zenota.txt ]; then \
-	  echo "make run: the table is in $(CURDIR)/zenota.txt"; fi
+	  echo "make run: the table is in $(CURDIR)/zenota.txt; to read it: less zenota.txt"; fi
 
+# Quietly: the configure step only while build/release has no Makefile,
+# which it writes last (CMake configures again by itself when a
+# CMakeLists.txt changes), its output in build/release-configure.log, shown
+# when it fails; of the build only the
+# lines of what it compiles or links, without make's directory lines, so
+# that a build with nothing to do prints nothing.
+BUILD_QUIET := grep -v -e '^Consolidate compiler generated dependencies' -e 'Built target ' \
+  -e '^Scanning dependencies of target'
 build: deps-build
-	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+	@test -f build/release/Makefile || { mkdir -p build && \
+	  cmake --preset release >build/release-configure.log 2>&1; } || \
+	  { cat build/release-configure.log; exit 1; }
+	@{ cmake --build --preset release -j $(JOBS) -- --no-print-directory 2>&1; \
+	  echo $$? >build/release-build.status; } | $(BUILD_QUIET); exit "$$(cat build/release-build.status)"
 
 # The release build's program, stripped, and the manual page.
 install: build
@@ -125,8 +138,8 @@ deps-test:
 clean:
 	rm -rf build
 
-# Windows (README, "Windows"): zenota.exe cross-built with mingw-w64 and its
-# zip in build/windows; `make test-windows` runs the unit tests cross-built
+# Windows (docs/development.md, "Windows"): zenota.exe cross-built with
+# mingw-w64 and its zip in build/windows; `make test-windows` runs the unit tests cross-built
 # under wine, then the end-to-end tests and the comparisons with the Linux
 # build against build/windows/zenota.exe, in a wine prefix under build/, and
 # last builds the zip twice from exports of the commit and compares them.
@@ -167,8 +180,8 @@ deps-windows:
 deps-test-windows:
 	@sh scripts/install-deps.sh $(WINDOWS_TEST_DEPS)
 
-# Linux on other processors (README, "Other processors"): `make cross
-# ARCH=arm64|armhf|s390x` cross-builds the program and the unit tests with
+# Linux on other processors (docs/development.md, "Other processors"):
+# `make cross ARCH=arm64|armhf|s390x` cross-builds the program and the unit tests with
 # Debian's cross compiler and runs the tests under qemu-user (build/cross-ARCH),
 # then runs the end-to-end tests and the byte comparisons with this
 # machine's build against that program under qemu (build/qemu-ARCH).

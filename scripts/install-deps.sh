@@ -103,9 +103,60 @@ for pkg in $missing; do
   esac
 done
 
+# Another package manager may be at work (an unattended upgrade on a fresh
+# machine, another make): it holds dpkg's lock and apt's lists lock, and a
+# plain apt-get fails at once. apt-get install waits for dpkg's lock itself
+# for up to LOCK_WAIT_SECONDS (DPkg::Lock::Timeout); apt-get update has no
+# such wait for the lists lock, so it is tried again every few seconds for
+# as long. Either way the wait is said once.
+LOCK_WAIT_SECONDS=300
+LOCK_RETRY_SECONDS=5
+said_waiting=""
+say_waiting() {
+  if [ -z "$said_waiting" ]; then
+    echo "Waiting for another package manager to finish ($1), at most $LOCK_WAIT_SECONDS s" >&2
+    said_waiting=yes
+  fi
+}
+
+# True while another process holds the lock file $1 (apt and dpkg lock
+# theirs with fcntl, which a non-blocking flock of the same file does not
+# see, so the holder is asked for with fuser where there is one).
+lock_held() {
+  [ -e "$1" ] && have fuser && $as_root fuser "$1" >/dev/null 2>&1
+}
+
+update_package_lists() {
+  waited=0
+  while :; do
+    if errors=$($as_root apt-get update -qq 2>&1 >/dev/null); then
+      [ -z "$errors" ] || printf '%s\n' "$errors" >&2  # warnings
+      return 0
+    fi
+    case $errors in
+      *"Could not get lock"*) ;;
+      *)
+        printf '%s\n' "$errors" >&2
+        return 1
+        ;;
+    esac
+    if [ "$waited" -ge "$LOCK_WAIT_SECONDS" ]; then
+      printf '%s\n' "$errors" >&2
+      return 1
+    fi
+    say_waiting "apt-get update"
+    sleep "$LOCK_RETRY_SECONDS"
+    waited=$((waited + LOCK_RETRY_SECONDS))
+  done
+}
+
 echo "Installing:$missing"
-$as_root apt-get update -qq
+update_package_lists
+if lock_held /var/lib/dpkg/lock-frontend || lock_held /var/lib/dpkg/lock; then
+  say_waiting "dpkg"
+fi
 # `env` sets the variable for apt-get itself, also behind sudo, which would
 # otherwise drop it from the environment.
 # shellcheck disable=SC2086  # the list is meant to split into words
-$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+  -o DPkg::Lock::Timeout="$LOCK_WAIT_SECONDS" $missing

@@ -27,7 +27,7 @@ inline constexpr int kFailureOverflow = 205;        // a value too large for Rea
 inline constexpr int kInterruptedStatus = 255;
 
 // Where a failure was detected, shown as AAAA:DDDD after "at". The area says
-// which check failed, the detail narrows it down (see README, "Exit status").
+// which check failed, the detail narrows it down (README, "When a run fails").
 enum class FailureArea : std::uint16_t {
   real_store = 0x0001,    // detail 0: a value stored outside any located check
   argument = 0x0002,      // detail: position of the argument, 1..7

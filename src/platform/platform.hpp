@@ -48,6 +48,10 @@ inline constexpr NativeError kNoError = 0;
 struct OpenedFile {
   File file = kNoFile;
   NativeError error = kNoError;  // when file is kNoFile
+  // A regular file on disk, where writes of any size at any offset land as
+  // a whole or not at all for the reader that comes after; false for a
+  // pipe, a terminal or another device.
+  bool regular = false;
 };
 
 // Opens the file `name` in the current directory for writing, creating it
@@ -58,13 +62,10 @@ struct OpenedFile {
 // the file when it is closed or the process ends; where the file system has
 // no locks the file is used unlocked. The file never takes the place of a
 // standard descriptor (POSIX: 0, 1 or 2) that the program started without,
-// and is not inherited by programs the process might start.
+// and is not inherited by programs the process might start. When its kind
+// cannot be told (the system's query of it fails), it is closed untouched
+// and that failure is the outcome.
 OpenedFile create_file(const char* name) noexcept;
-
-// True when the file is a regular file on disk, where writes of any size
-// at any offset land as a whole or not at all for the reader that comes
-// after; false for a pipe, a terminal or another device.
-bool is_regular_file(File file) noexcept;
 
 struct WriteOutcome {
   std::size_t written = 0;       // bytes the file took, from the start of data
@@ -103,7 +104,8 @@ void prepare_writes() noexcept;
 
 // Writes all of text to standard output, continuing short writes and
 // retrying interrupted ones; any other error ends the attempt silently.
-// Async-signal-safe.
+// Async-signal-safe. Once a request to end has come (see
+// install_end_request_handler) it waits only until that request's bound.
 void write_standard_output(std::string_view text) noexcept;
 
 // Blanks the screen and puts the cursor at its top-left corner when
@@ -128,14 +130,21 @@ enum class EndRequest {
 using EndRequestAction = void (*)(EndRequest request) noexcept;
 
 // From now on every request runs `action`, with no other request
-// interrupting it. A request that the process started with ignored (SIGINT
-// in a background job, SIGHUP under nohup, Ctrl-C disabled) stays ignored.
+// interrupting it: one that comes meanwhile is held off, and the process
+// ends as the first ends it. A request that the process started with
+// ignored (SIGINT in a background job, SIGHUP under nohup, Ctrl-C disabled)
+// stays ignored.
 //
-// On Windows the action of an interrupt writes while the interrupted thread
+// The action's writes to standard output are bounded, as standard output
+// may take nothing more (a pipe that nobody reads, a stopped terminal): on
+// Windows the action of an interrupt writes while the interrupted thread
 // stands suspended, possibly inside a write of its own on the same handle,
-// which the action's write then waits behind: an interrupt whose action has
-// not ended the process within a second ends it with `overdue_status`.
-// (A POSIX signal handler's write does not wait for the interrupted thread.)
+// which the action's write then waits behind, and an interrupt whose action
+// has not ended the process within a second ends it with `overdue_status`.
+// On POSIX systems (where a signal handler's write does not wait for the
+// interrupted thread) each write of write_standard_output waits for
+// standard output to take data only until a second after the request came,
+// and is left out after that: the action goes on to end the process.
 void install_end_request_handler(EndRequestAction action, int overdue_status) noexcept;
 
 // ---- Process and clock ---------------------------------------------------

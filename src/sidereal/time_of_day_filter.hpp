@@ -43,16 +43,22 @@ namespace zenota {
 //   2^-59   ut + longitude rounded to 64 bits, for e[k]
 //   2^-47 s its product by 3600 rounded to 64 bits (below 2^18 s)
 //   2^-36 s e[k] rounded to a double
-//   0       3600 gmst0 + 86400.5 + 2^20: a 40-bit gmst0 below 24 is a
-//           multiple of 2^-35, so the sum is a multiple of 2^-31 below 2^21,
-//           exact
+//   2^-33 s 3600 gmst0 + 86400.5 + 2^20, the day term: 3600 gmst0 is exact
+//           (40 bits times the 8 of 3600), and so is the sum for gmst0 of
+//           8 h or more, a multiple of 2^-36 h and so of 3600 * 2^-36 s =
+//           225 * 2^-32 s; below 8 h gmst0's ulp is 2^-37 h or finer, and
+//           the sum, in [2^20, 2^21), rounds to a multiple of 2^-32 s
 //   2^-33 s t + 2^20 rounded to a double, in [2^20, 2^21): to a multiple
 //           of 2^-32 s
-// The hour terms times 3600 and the seconds terms: about 3.67e-7 s. A row
-// whose t has a fraction within the margin of 0 or 1 (about 7 rows in ten
-// million), and every row out of that range of inputs (an hour of 24 or
-// more or a minute of 60 or more, which only the first row of a run can
-// have; a longitude beyond +-360 degrees, for the whole run), is
+// The hour terms times 3600 and the seconds terms: about 3.67e-7 s. The
+// sum is not tight: the reduction's term and the whole of the lst term do
+// not occur together (for lst in (-24, 0) the store of lst is within
+// 2^-36 h too), so the error stays below 3.15e-7 s.
+//
+// A row whose t has a fraction within the margin of 0 or 1 (about 7 rows
+// in ten million), and every row out of that range of inputs (an hour of
+// 24 or more or a minute of 60 or more, which only the first row of a run
+// can have; a longitude beyond +-360 degrees, for the whole run), is
 // undecided.
 //
 // What it pays, with the text from tables: the row benchmark's 65535
@@ -64,7 +70,7 @@ class TimeOfDayFilter {
  public:
   static constexpr double kErrorBound =
       3600 * (0x1p-35 + 0x1p-34 + 0x1p-36 + 0x1p-59 + 0x1p-58 + 0x1p-59) + 0x1p-47 + 0x1p-36 +
-      0x1p-33;  // seconds; every term exact, and so is the sum
+      0x1p-33 + 0x1p-33;  // seconds; every term exact, and so is the sum
   static constexpr std::int32_t kUndecided = -1;
 
   // For the rows of a run that starts at minuta, at zemepisna_delka: the
@@ -103,7 +109,7 @@ class TimeOfDayFilter {
           terms_(terms),
           low_(margin + 1),
           span_(kLastFraction - 2 * margin - 1) {}
-    double day_term_;  // 3600 gmst0 + 86400.5 + 2^20, exact
+    double day_term_;  // 3600 gmst0 + 86400.5 + 2^20, within 2^-33 s (the bound above)
     const double* terms_;
     // A fraction is decided when fraction - low_ <= span_: in (margin, 2^32 - margin).
     std::uint32_t low_;

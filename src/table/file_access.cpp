@@ -8,9 +8,6 @@ class SystemFileAccess final : public FileAccess {
   platform::OpenedFile create_file(const char* name) noexcept override {
     return platform::create_file(name);
   }
-  bool is_regular_file(platform::File file) noexcept override {
-    return platform::is_regular_file(file);
-  }
   platform::WriteOutcome write_file(platform::File file,
                                     std::span<const char> data) noexcept override {
     return platform::write_file(file, data);

@@ -11,13 +11,12 @@
 namespace zenota {
 
 // Each function does what the platform function of the same name does
-// (create_file, is_regular_file, write_file, write_file_at, close_file),
+// (create_file, write_file, write_file_at, close_file),
 // with its async-signal-safety: writes are single attempts, which the
 // writer continues and retries.
 class FileAccess {
  public:
   virtual platform::OpenedFile create_file(const char* name) noexcept = 0;
-  virtual bool is_regular_file(platform::File file) noexcept = 0;
   virtual platform::WriteOutcome write_file(platform::File file,
                                             std::span<const char> data) noexcept = 0;
   virtual platform::WriteOutcome write_file_at(platform::File file, std::span<const char> data,

@@ -42,8 +42,10 @@ class DecimalNatural {
       limb_[i] = static_cast<std::uint32_t>(v % kLimbBase);
       carry = v / kLimbBase;  // < 2^31
     }
-    for (; carry != 0; carry /= kLimbBase)
+    while (carry != 0) {
       limb_[size_++] = static_cast<std::uint32_t>(carry % kLimbBase);
+      carry /= kLimbBase;
+    }
   }
 
   void multiply_by_power_of_two(int n) {

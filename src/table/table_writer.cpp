@@ -109,7 +109,7 @@ void TableWriter::open() {
   used_.store(0, std::memory_order_relaxed);
   base_.store(0, std::memory_order_relaxed);
   file_ = opened.file;
-  batching_ = files_.is_regular_file(file_) ? Batching::batches : Batching::block_at_a_time;
+  batching_ = opened.regular ? Batching::batches : Batching::block_at_a_time;
   capacity_ = batching_ == Batching::batches ? kBatchSize : kBlockSize;
   if (batching_ == Batching::batches) register_pending_output(this);
 }

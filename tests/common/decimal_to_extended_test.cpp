@@ -59,6 +59,13 @@ TEST(DecimalToExtended, KnownValues) {
   EXPECT_EQ(value(tie, -64), hex(Extended{1}));
   EXPECT_EQ(value(tie + std::string(200000, '0') + "1", -200065),
             hex(from_bits({0x3FFF, 0x8000000000000001})));
+  // 2^200 + 2^136 lies halfway between two Extendeds: to the even one. With
+  // 1 more, far below the top 128 bits of the integer, only the sticky bit
+  // of those tells it is above the tie: up.
+  EXPECT_EQ(value("1606938044258990275629074378272922849168826893285325497434112", 0),
+            "40C7:8000000000000000");
+  EXPECT_EQ(value("1606938044258990275629074378272922849168826893285325497434113", 0),
+            "40C7:8000000000000001");
   EXPECT_EQ(value("1", 4933), "beyond the largest");
   EXPECT_EQ(value("1", -4933), hex(Extended{0}));  // below the smallest normal
 }

@@ -481,10 +481,13 @@ same_as_direct() {
 }
 
 # The examples for cmd.exe: every line of a ```bat block of README.md and
-# every line `    zenota.exe ...` of docs/windows/README.txt, run through
-# `wine cmd /c` in a folder with zenota.exe and a one-letter file; each must
-# do what the program here does with the words as written (cmd.exe passes
-# apostrophes and $ on as they are).
+# docs/*.md and every line `    zenota.exe ...` of docs/windows/README.txt,
+# run through `wine cmd /c` in a folder with zenota.exe and a one-letter
+# file; each must do what the program here does with the words as written
+# (cmd.exe passes apostrophes and $ on as they are). A line of README.txt
+# that gives zenota.exe with a full path in quotes, `"C:\...\zenota.exe"
+# ...`, is run as typed at the prompt, from a batch file beside zenota.exe
+# in which the path is that folder's full path, `"%~dp0zenota.exe"`.
 cmd_forms() {
   if [ -z "$windows_program" ]; then
     return 0
@@ -495,15 +498,24 @@ cmd_forms() {
     return 0
   fi
   {
-    awk '
-      /^```/ { inside = !inside; bat = inside && /^```bat/; next }
-      bat && /^zenota\.exe / { print "README.md\t" $0 }
-    ' README.md
+    for doc in README.md docs/*.md; do
+      awk -v doc="$doc" '
+        /^```/ { inside = !inside; bat = inside && /^```bat/; next }
+        bat && /^zenota\.exe / { print doc "\t" $0 }
+      ' "$doc"
+    done
     sed -n 's/^    \(zenota\.exe .*\)$/docs\/windows\/README.txt\t\1/p' docs/windows/README.txt
+    sed -n 's/^    \("[A-Z]:\\[^"]*\\zenota\.exe" .*\)$/docs\/windows\/README.txt\t\1/p' \
+      docs/windows/README.txt
   } >"$work/cmd-forms"
   [ -s "$work/cmd-forms" ] || fail "no cmd.exe examples found"
   while IFS="$(printf '\t')" read -r where line; do
+    arguments=${line#zenota.exe}
+    full_path=""
     case $line in
+      '"'*) full_path=yes arguments=${line#\"*\\zenota.exe\"} ;;
+    esac
+    case $arguments in
       *"'"* | *'"'*)
         fail "$where: \`$line\` has quotes, which cmd.exe passes on as part of the argument"
         continue
@@ -511,13 +523,20 @@ cmd_forms() {
     esac
     set -f
     # shellcheck disable=SC2086  # the words as written
-    set -- ${line#zenota.exe}
+    set -- $arguments
     set +f
     in_trap_folder direct "$program" "$@"
-    # zenota.exe beside the table only while cmd.exe runs it.
-    # shellcheck disable=SC2016  # expanded by the inner shell
-    in_trap_folder cmd sh -c 'cp "$0" zenota.exe && wine cmd /c "$1"; code=$?; rm -f zenota.exe; exit $code' \
-      "$windows_program" "$line"
+    # zenota.exe (and the batch file) beside the table only while cmd.exe
+    # runs it.
+    if [ -n "$full_path" ]; then
+      # shellcheck disable=SC2016  # expanded by the inner shell
+      in_trap_folder cmd sh -c 'cp "$0" zenota.exe && printf "@\"%%~dp0zenota.exe\"%s\r\n" "$1" >run.bat &&
+        wine cmd /c run.bat; code=$?; rm -f zenota.exe run.bat; exit $code' "$windows_program" "$arguments"
+    else
+      # shellcheck disable=SC2016  # expanded by the inner shell
+      in_trap_folder cmd sh -c 'cp "$0" zenota.exe && wine cmd /c "$1"; code=$?; rm -f zenota.exe; exit $code' \
+        "$windows_program" "$line"
+    fi
     same_as_direct cmd "$where: \`$line\` in cmd.exe (wine)" "$@"
   done <"$work/cmd-forms"
 }

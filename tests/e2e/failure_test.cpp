@@ -5,8 +5,10 @@
 // derived from the published formulas by derive_golden.py (see
 // table_run_test.cpp); runs with its date and longitude share its header.
 
+#include <elf.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,11 +94,20 @@ TEST(ArgumentFailure, MessageOnlyAndNoFileTouched) {
 // text produced before it; the rest of what was buffered is lost.
 TEST(RowFailure, FileKeepsOnlyWholeBlocks) {
   const std::string golden = worked_example_golden();
+  // A date stage that overflows in the middle of a run: the day that row
+  // 28801 starts takes 100 * rok beyond Real. The run of the 28800 rows
+  // before it is complete.
+  const char* const overflow_at_row_28801 = "88325217 1 464287341056884736 0 0 0 65535";
+  const TableRun before_overflow =
+      run_in_fresh_directory(words("88325217 1 464287341056884736 0 0 0 28800"));
+  ASSERT_EQ(before_overflow.process.exit_status, 0);
+  ASSERT_TRUE(before_overflow.table.has_value());
   const struct {
     const char* args;
     const char* message;
     int status;
-    std::string table_start;  // what the complete table would begin with
+    std::string table_start;  // what the text produced before the failure begins with
+    std::size_t kept = kBlockSize;
   } cases[] = {
       // The first clock step: minuta + 10 above 255. Date and longitude
       // are those of the golden file, so is the header.
@@ -110,6 +121,8 @@ TEST(RowFailure, FileKeepsOnlyWholeBlocks) {
       // takes the exponent form).
       {"20 2 1e37 17 0 13.97", "Runtime error 205 at 0004:0001.\r\n", 205,
        first_lines(golden, 1) + "Datum: 20.2. "},
+      {overflow_at_row_28801, "Runtime error 205 at 0004:0004.\r\n", 205, *before_overflow.table,
+       489'728},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -117,8 +130,9 @@ TEST(RowFailure, FileKeepsOnlyWholeBlocks) {
     expect_failure(run.process, c.message, c.status);
     ASSERT_TRUE(run.table.has_value());
     const std::string& table = *run.table;
-    // The header and the first row fill one block and part of the next.
-    EXPECT_EQ(table.size(), kBlockSize);
+    // The header and the first row fill one block and part of the next;
+    // the 28800 rows, 3826 blocks and part of the next.
+    EXPECT_EQ(table.size(), c.kept);
     const std::size_t compared = std::min(table.size(), c.table_start.size());
     EXPECT_EQ(table.substr(0, compared), c.table_start.substr(0, compared));
   }
@@ -227,9 +241,12 @@ TEST(TableFileFailure, AccessDenied) {
 
 // The worked example run where `options` sets up a fault that the creation
 // of zenota.txt meets: once in an empty directory, where no file may be
-// created, and once over an existing zenota.txt, which must be left as it
-// was. Returns why the fault could not be set up, or an empty text.
-std::string expect_creation_failure(RunOptions options, const std::string& message, int status) {
+// created (or only an empty one, when the fault comes after the file was
+// made and `leaves_empty_file`), and once over an existing zenota.txt, which
+// must be left as it was. Returns why the fault could not be set up, or an
+// empty text.
+std::string expect_creation_failure(RunOptions options, const std::string& message, int status,
+                                    bool leaves_empty_file = false) {
   for (const bool existing : {false, true}) {
     SCOPED_TRACE(existing ? "over an existing zenota.txt" : "in an empty directory");
     const ScratchDirectory dir;
@@ -241,6 +258,9 @@ std::string expect_creation_failure(RunOptions options, const std::string& messa
     if (existing) {
       EXPECT_EQ(entries_of(dir.path()), std::vector<std::string>{kFileName});
       EXPECT_EQ(read_file(dir / kFileName), kEarlierTable) << "left as it was";
+    } else if (leaves_empty_file) {
+      EXPECT_EQ(entries_of(dir.path()), std::vector<std::string>{kFileName});
+      EXPECT_EQ(read_file(dir / kFileName), "") << "an empty file at most";
     } else {
       EXPECT_EQ(entries_of(dir.path()), std::vector<std::string>{}) << "no file is created";
     }
@@ -249,7 +269,10 @@ std::string expect_creation_failure(RunOptions options, const std::string& messa
 }
 
 // No descriptor is free when the program creates zenota.txt: its standard
-// input, output and error fill a limit of three open files (EMFILE).
+// input, output and error fill a limit of three open files (EMFILE). With
+// standard input or error closed the file opens on that descriptor, and no
+// descriptor above the standard ones is left to move it to (EINVAL from
+// fcntl): the same failure, after an empty zenota.txt was made.
 TEST(TableFileFailure, NoFreeFileDescriptor) {
   if (program_under_node()) GTEST_SKIP() << kNodeFileSystem;
   if (program_under_wine()) {
@@ -259,10 +282,15 @@ TEST(TableFileFailure, NoFreeFileDescriptor) {
     GTEST_SKIP() << "the fault is set up by tracing the program's system calls, and under qemu "
                     "the tracer would see qemu's own, with its own files open";
   }
-  const std::string not_set_up = expect_creation_failure(RunOptions{.table_open_file_limit = 3},
-                                                         "Runtime error 004 at 0005:0000.\r\n", 4);
-  if (!not_set_up.empty()) {
-    GTEST_SKIP() << "cannot lower the program's limit of open files (" << not_set_up << ")";
+  const std::vector<int> closed_cases[] = {{}, {STDIN_FILENO}, {STDERR_FILENO}};
+  for (const std::vector<int>& closed : closed_cases) {
+    SCOPED_TRACE(::testing::Message() << "closed: " << (closed.empty() ? -1 : closed[0]));
+    const std::string not_set_up = expect_creation_failure(
+        RunOptions{.closed_descriptors = closed, .table_open_file_limit = 3},
+        "Runtime error 004 at 0005:0000.\r\n", 4, !closed.empty());
+    if (!not_set_up.empty()) {
+      GTEST_SKIP() << "cannot lower the program's limit of open files (" << not_set_up << ")";
+    }
   }
 }
 
@@ -456,6 +484,47 @@ TEST(TableFileFailure, NearlyFullExt4LeavesTheBlocksOfABlockAtATimeWriter) {
     EXPECT_EQ(table->size(), expected.kept);
     EXPECT_TRUE(*table == complete.table->substr(0, table->size())) << "not the table's start";
   }
+}
+
+// Whether the program at `path` is linked dynamically (an ELF file of this
+// machine's class with an interpreter): its loader then opens and closes
+// the shared libraries before the program runs.
+bool linked_dynamically(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  ElfW(Ehdr) header{};
+  if (!in.read(reinterpret_cast<char*>(&header), sizeof header)) return false;
+  for (int i = 0; i < header.e_phnum; ++i) {
+    ElfW(Phdr) segment{};
+    in.seekg(static_cast<std::streamoff>(header.e_phoff + i * sizeof segment));
+    if (!in.read(reinterpret_cast<char*>(&segment), sizeof segment)) return false;
+    if (segment.p_type == PT_INTERP) return true;
+  }
+  return false;
+}
+
+// close(2) of zenota.txt fails with EIO (as on a network file system that
+// reports there a write it could not make): the device's general failure at
+// the close, after the whole table was written.
+TEST(TableFileFailure, FailedCloseOfTheSystemIsReported) {
+  if (program_under_wine()) GTEST_SKIP() << "under wine its server closes the files";
+  if (program_under_qemu()) {
+    GTEST_SKIP() << "the filter would make qemu's own closes fail, not only the program's";
+  }
+  if (linked_dynamically(program_path())) {
+    GTEST_SKIP() << "the program is linked dynamically, and the filter would make its loader's "
+                    "closes fail (the platform's own test makes the close fail there)";
+  }
+  const std::vector<std::string> args = words("20 2 2001 17 00 13.97 145");
+  const TableRun complete = run_in_fresh_directory(args);
+  ASSERT_TRUE(complete.table.has_value());
+  const ScratchDirectory dir;
+  const ProgramResult result =
+      run_program(args, RunOptions{.directory = dir.path(), .failing_close = true});
+  if (result.setup_error.starts_with("install a seccomp filter")) {
+    GTEST_SKIP() << "cannot make close fail (" << result.setup_error << ")";
+  }
+  expect_failure(result, "Runtime error 162 at 0007:0000.\r\n", 162);
+  EXPECT_EQ(read_file(dir / kFileName), complete.table);
 }
 
 TEST(TableFileFailure, DiskFull) {

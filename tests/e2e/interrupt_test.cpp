@@ -2,6 +2,8 @@
 // in the middle of a table the file keeps only the blocks written before,
 // during the help screen "^C" and a line end are written first.
 
+#include "run/interrupt.hpp"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,11 +14,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "program_process.hpp"
+#include "signal_moments.hpp"
 #include "support/scratch_directory.hpp"
 #include "table/table_layout.hpp"
 #include "table_text.hpp"
@@ -80,27 +85,28 @@ TEST(Interrupt, MidTableEndsWith255AndWholeBlocks) {
 
 // A regular zenota.txt gets its blocks in large batches; an interrupt at any
 // moment of the run still leaves exactly whole blocks of the table, those of
-// a batch not yet written included. The interrupt comes after delays that
-// grow from none, so it lands before the handler is installed, during the
-// rows, and after the end. Under wine, whose start takes a good part of a
-// second, the delays grow faster and further, and an interrupt that comes
-// before the handler is installed ends the process by the system's default,
-// which wine gives status 0, before any zenota.txt is made. Under qemu,
-// which translates the program as it runs, they grow faster too.
+// a batch not yet written included. The moments are spread over a complete
+// run as long as it takes on this machine now, so that the interrupt lands
+// before the handler is installed, during the rows, and after the end, and
+// they go on until a few have come in the middle of the table. Under wine an
+// interrupt that comes before the handler is installed ends the process by
+// the system's default, which wine gives status 0, before any zenota.txt is
+// made.
 TEST(Interrupt, RegularFileKeepsWholeBlocksWheneverItComes) {
   if (program_under_node()) GTEST_SKIP() << kNodeSignals;
   const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
   const TableRun complete = run_in_fresh_directory(args);
   ASSERT_TRUE(complete.table.has_value());
-  const int step_us = program_under_wine() ? 2000 : program_under_qemu() ? 1000 : 200;
-  const int last_us = program_under_wine() ? 600000 : program_under_qemu() ? 300000 : 20000;
+  SignalMoments moments(args);
   int mid_table = 0;
-  for (int delay_us = 0; delay_us <= last_us && mid_table < 5; delay_us += step_us) {
-    SCOPED_TRACE(::testing::Message() << "interrupt after " << delay_us << " us");
+  while (mid_table < 5) {
+    const std::optional<SignalMoments::Duration> moment = moments.next();
+    if (!moment) break;
+    SCOPED_TRACE(::testing::Message() << "interrupt after " << moment->count() << " us");
     const ScratchDirectory dir;
     ProgramProcess program(args, {dir.path()});
     ASSERT_GT(program.pid(), 0);
-    ::usleep(static_cast<useconds_t>(delay_us));
+    std::this_thread::sleep_for(*moment);
     ::kill(program.pid(), SIGINT);
     const ProgramResult result = program.finish();
     ASSERT_EQ(result.setup_error, "");
@@ -122,13 +128,16 @@ TEST(Interrupt, RegularFileKeepsWholeBlocksWheneverItComes) {
     EXPECT_EQ(*table, complete.table->substr(0, table->size()));
     if (!table->empty() && table->size() < complete.table->size()) ++mid_table;
   }
-  EXPECT_GT(mid_table, 0) << "no interrupt came in the middle of the table";
+  EXPECT_GT(mid_table, 0) << "no interrupt came in the middle of the table in " << moments.given()
+                          << " tries over a run of " << moments.run_length().count() << " us";
 }
 
 // SIGTERM (kill, timeout) and SIGHUP (the terminal closed) at moments spread
 // over a run: the pending whole blocks go out as on Ctrl-C, and the process
 // then ends by the signal itself, as scripts expect. Every file is a prefix
-// of the table in whole blocks, most of them not whole batches.
+// of the table in whole blocks. A signal that lands during a batch's write
+// leaves the file on a batch boundary; the moments go on until a few files
+// have ended elsewhere, with pending blocks put out by the handler.
 TEST(Interrupt, TerminationAndHangUpKeepWholeBlocksAndEndBySignal) {
   if (program_under_node()) GTEST_SKIP() << kNodeSignals;
   if (program_under_wine()) GTEST_SKIP() << "SIGTERM and SIGHUP are POSIX's";
@@ -138,14 +147,17 @@ TEST(Interrupt, TerminationAndHangUpKeepWholeBlocksAndEndBySignal) {
   constexpr std::size_t kBatch = 65536;
   for (const int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+    SignalMoments moments(args);
     int mid_table = 0;
     int off_batch = 0;
-    for (int delay_us = 0; delay_us <= 40000 && off_batch < 5; delay_us += 150) {
-      SCOPED_TRACE(::testing::Message() << "after " << delay_us << " us");
+    while (off_batch < 3) {
+      const std::optional<SignalMoments::Duration> moment = moments.next();
+      if (!moment) break;
+      SCOPED_TRACE(::testing::Message() << "after " << moment->count() << " us");
       const ScratchDirectory dir;
       ProgramProcess program(args, {dir.path()});
       ASSERT_GT(program.pid(), 0);
-      ::usleep(static_cast<useconds_t>(delay_us));
+      std::this_thread::sleep_for(*moment);
       ::kill(program.pid(), signal);
       const ProgramResult result = program.finish();
       ASSERT_EQ(result.setup_error, "");
@@ -162,8 +174,12 @@ TEST(Interrupt, TerminationAndHangUpKeepWholeBlocksAndEndBySignal) {
       if (!table->empty()) ++mid_table;
       if (table->size() % kBatch != 0) ++off_batch;
     }
-    EXPECT_GT(mid_table, 0) << "no signal came in the middle of the table";
-    EXPECT_GT(off_batch, 0) << "every file ended on a batch: the pending blocks were lost";
+    const std::string tries =
+        (::testing::Message() << " in " << moments.given() << " tries over a run of "
+                              << moments.run_length().count() << " us")
+            .GetString();
+    EXPECT_GT(mid_table, 0) << "no signal came in the middle of the table" << tries;
+    EXPECT_GT(off_batch, 0) << "every file ended on a batch: the pending blocks were lost" << tries;
   }
 }
 
@@ -225,23 +241,103 @@ TEST(TwoRuns, SecondWaitsForAStoppedFirst) {
   EXPECT_TRUE(received == *alone.table + *alone.table) << "not the two tables one after the other";
 }
 
-// Waits until the process sleeps in write(2) on its standard output, as
-// /proc/<pid>/syscall shows it. False on a timeout.
-bool blocked_writing_output(pid_t pid) {
+// The system call that a process sleeps in, as /proc/<pid>/syscall shows
+// it: the call's number and its first three arguments.
+struct SleepingCall {
+  long number = -1;
+  std::array<unsigned long long, 3> args{};
+};
+
+// Waits until the process sleeps in a call that `wanted` takes. False on a
+// timeout.
+template <typename Wanted>
+bool waits_in(pid_t pid, Wanted wanted) {
   const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
   for (int attempt = 0; attempt < kWaitMilliseconds; ++attempt) {
     std::ifstream in(path);
-    long number = -1;
-    std::string fd;
-    if (in >> number >> fd && number == SYS_write && fd == "0x1") return true;
+    SleepingCall call;
+    if (in >> call.number >> std::hex >> call.args[0] >> call.args[1] >> call.args[2] &&
+        wanted(call)) {
+      return true;
+    }
     ::usleep(1000);
   }
   return false;
 }
 
+// Waits until the process sleeps in write(2) on its standard output.
+bool blocked_writing_output(pid_t pid) {
+  return waits_in(pid, [](const SleepingCall& call) {
+    return call.number == SYS_write && call.args[0] == STDOUT_FILENO;
+  });
+}
+
+// True once the process has ended, within `seconds`; it is left to reap.
+bool ends_within(pid_t pid, int seconds) {
+  for (int tick = 0; tick < seconds * 100; ++tick) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid) {
+      return true;
+    }
+    ::usleep(10000);
+  }
+  return false;
+}
+
+// Standard output is a full pipe that nobody reads, so the help or version
+// screen's write waits, and so would the interrupt's echo of "^C" (as with
+// `{ head -c 65536 /dev/zero; exec zenota '?'; } >fifo`, the fifo's reader
+// stopped): the interrupt ends the process all the same, within its bound,
+// with its status, and nothing more reaches the pipe. A SIGTERM or SIGHUP
+// that comes while the echo waits is held off by the interrupt's handler:
+// it neither ends the process first nor keeps it alive, which ends as the
+// interrupt ends it. A process that does not end is killed after the
+// test's own bound, far beyond the program's.
+TEST(Interrupt, EndsWhileTheScreenCannotBeWritten) {
+  if (program_under_wine()) {
+    GTEST_SKIP() << "under wine the Windows program's bound is tested "
+                    "(InterruptUnderWine.EndsWhileTheHelpScreenCannotBeWritten)";
+  }
+  if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/<pid>/syscall to watch";
+  constexpr int kTestBoundSeconds = 20;
+  for (const char* screen : {"?", "--version"}) {
+    for (const int second : {0, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(::testing::Message() << screen << ", then signal " << second);
+      const ScratchDirectory dir;
+      ProgramProcess program({screen},
+                             RunOptions{.directory = dir.path(), .output = Output::full_pipe});
+      ASSERT_GT(program.pid(), 0);
+      ASSERT_TRUE(blocked_writing_output(program.pid())) << "the screen's write did not wait";
+      ASSERT_EQ(::kill(program.pid(), SIGINT), 0);
+      if (second != 0) {
+        // The handler waits: for the pipe to take the echo (poll), or in
+        // the echo's write itself.
+        ASSERT_TRUE(waits_in(program.pid(), [](const SleepingCall& call) {
+          return call.number == SYS_poll || call.number == SYS_ppoll ||
+                 (call.number == SYS_write && call.args[0] == STDOUT_FILENO &&
+                  call.args[2] == kInterruptEcho.size());
+        })) << "the interrupt's handler was not seen waiting";
+        ASSERT_EQ(::kill(program.pid(), second), 0);
+      }
+      ASSERT_TRUE(ends_within(program.pid(), kTestBoundSeconds))
+          << "the process did not end within " << kTestBoundSeconds << " s";
+      const ProgramResult result = program.finish();
+      EXPECT_EQ(result.setup_error, "");
+      EXPECT_EQ(result.signal, 0) << "ended by a signal";
+      EXPECT_EQ(result.exit_status, 255);
+      EXPECT_EQ(result.output.find_first_not_of(kPipeFill), std::string::npos)
+          << "written after the fill: "
+          << result.output.substr(result.output.find_first_not_of(kPipeFill));
+      EXPECT_FALSE(std::filesystem::exists(dir / kFileName));
+    }
+  }
+}
+
 // The terminal's output is stopped (Ctrl-S), so the help screen's write
 // waits; the interrupt comes while it waits, and its echo is written once the
-// output goes on (Ctrl-Q). Nothing of the help screen is on it.
+// output goes on (Ctrl-Q). Nothing of the help screen is on it. SIGTERM and
+// SIGHUP there echo nothing and end the process by their signal.
 TEST(Interrupt, DuringTheHelpScreenEchoesCaretC) {
   if (program_under_node()) GTEST_SKIP() << kNodeSignals;
   if (program_under_wine()) {
@@ -249,18 +345,30 @@ TEST(Interrupt, DuringTheHelpScreenEchoesCaretC) {
                     "program's write when the terminal's output is stopped";
   }
   if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/<pid>/syscall to watch";
-  const ScratchDirectory dir;
-  ProgramProcess program({"?"},
-                         RunOptions{.directory = dir.path(), .output = Output::stopped_terminal});
-  ASSERT_GT(program.pid(), 0) << "the stopped terminal could not be set up";
-  ASSERT_TRUE(blocked_writing_output(program.pid()));
-  ASSERT_EQ(::kill(program.pid(), SIGINT), 0);
-  program.resume_terminal();
-  const ProgramResult result = program.finish();
-  EXPECT_EQ(result.setup_error, "");
-  EXPECT_EQ(result.signal, 0);
-  EXPECT_EQ(result.exit_status, 255);
-  EXPECT_EQ(result.output, "^C\r\n");
+  const struct {
+    int signal;
+    int exit_status;  // -1: ended by the signal
+    const char* output;
+  } cases[] = {
+      {SIGINT, 255, "^C\r\n"},
+      {SIGTERM, -1, ""},
+      {SIGHUP, -1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "signal " << c.signal);
+    const ScratchDirectory dir;
+    ProgramProcess program({"?"},
+                           RunOptions{.directory = dir.path(), .output = Output::stopped_terminal});
+    ASSERT_GT(program.pid(), 0) << "the stopped terminal could not be set up";
+    ASSERT_TRUE(blocked_writing_output(program.pid()));
+    ASSERT_EQ(::kill(program.pid(), c.signal), 0);
+    program.resume_terminal();
+    const ProgramResult result = program.finish();
+    EXPECT_EQ(result.setup_error, "");
+    EXPECT_EQ(result.signal, c.exit_status < 0 ? c.signal : 0);
+    EXPECT_EQ(result.exit_status, c.exit_status);
+    EXPECT_EQ(result.output, c.output);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <utility>
 
 #include "fault_injection.hpp"
+#include "support/failing_system_calls.hpp"
 
 namespace zenota::e2e {
 namespace {
@@ -35,6 +37,7 @@ enum class Step : int {
   limit,
   drop_privileges,
   trace,
+  failing_close,
   exec,
 };
 
@@ -54,6 +57,8 @@ const char* step_name(Step step) {
       return "setuid nobody";
     case Step::trace:
       return "ptrace";
+    case Step::failing_close:
+      return "install a seccomp filter";
     case Step::exec:
       return "exec";
   }
@@ -235,6 +240,10 @@ void set_standard_descriptors(const RunOptions& options) {
   // Stops at exec, for the test to follow.
   if (options.table_open_file_limit && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
     fail_in_child(plan.report, Step::trace);
+  }
+  if (options.failing_close &&
+      !testing_support::fail_system_calls({SYS_close}, EIO, STDERR_FILENO + 1)) {
+    fail_in_child(plan.report, Step::failing_close);
   }
   ::execve(plan.argv[0], plan.argv.data(), plan.envp.data());
   fail_in_child(plan.report, Step::exec);

@@ -63,6 +63,10 @@ struct RunOptions {
   // limit is lowered there. Standard input, output and error are open, so
   // a limit of 3 leaves no descriptor for the file.
   std::optional<rlim_t> table_open_file_limit{};
+  // Every close(2) of a descriptor above the standard ones fails with EIO
+  // without closing it, as a failing file system's does, by a seccomp
+  // filter installed just before exec (support/failing_system_calls.hpp).
+  bool failing_close = false;
 };
 
 struct ProgramResult {

@@ -13,6 +13,13 @@ struct ArgumentSet {
   std::vector<std::string> args;
 };
 
+// The cases that every comparison of a program with a native build runs
+// (under wine and under qemu): the worked example and its relatives, the
+// years 1700 and 2300, the longest tables, the failures of each kind,
+// hexadecimal and long arguments, and the screens. Each comparison keeps
+// its own sets beside it.
+std::vector<ArgumentSet> shared_argument_sets();
+
 // Runs the program under test and `reference` on each set, each in a fresh
 // directory, and expects what they leave to be the same. Every set is
 // compared, whichever differ before it.

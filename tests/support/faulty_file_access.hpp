@@ -45,7 +45,7 @@ struct Faults {
   platform::NativeError error = kNoSpace;  // of a write beyond the space
   std::size_t most_per_write = 0;          // an attempt takes at most this much; 0: all
   int interrupt_every = 0;                 // every n-th attempt is interrupted; 0: none
-  bool as_pipe = false;                    // is_regular_file says false
+  bool as_pipe = false;                    // create_file says not regular
   platform::NativeError close_error = platform::kNoError;
   // Called just before the write attempt of this number, counted from 1.
   int call_before_write = 0;
@@ -58,10 +58,9 @@ class FaultyFileAccess final : public FileAccess {
 
   platform::OpenedFile create_file(const char* name) noexcept override {
     position_ = 0;
-    return system_.create_file(name);
-  }
-  bool is_regular_file(platform::File file) noexcept override {
-    return !faults_.as_pipe && system_.is_regular_file(file);
+    platform::OpenedFile opened = system_.create_file(name);
+    if (faults_.as_pipe) opened.regular = false;
+    return opened;
   }
   platform::WriteOutcome write_file(platform::File file,
                                     std::span<const char> data) noexcept override {

@@ -96,11 +96,13 @@ void write_table(TableWriter& table, int rows) {
 // How a run ends early: through the failure funnel, or by the interrupt.
 enum class EarlyEnd { failure, interrupt };
 
-// In a child process: a table of `rows` rows, then the early end.
-[[noreturn]] void write_then_end(int rows, EarlyEnd end) {
+// In a child process: a table of `rows` rows, then the early end; with
+// as_pipe, to a file the writer takes for a pipe.
+[[noreturn]] void write_then_end(int rows, EarlyEnd end, bool as_pipe) {
   testing_support::default_interrupt_action();
   install_early_end_handler();
-  TableWriter table;
+  FaultyFileAccess files(Faults{.as_pipe = as_pipe});
+  TableWriter table(files);
   table.open();
   write_table(table, rows);
   if (end == EarlyEnd::interrupt) testing_support::deliver_interrupt();
@@ -109,20 +111,26 @@ enum class EarlyEnd { failure, interrupt };
 
 // Whatever the rows produced, an early end leaves exactly the whole 128-byte
 // blocks of it in the file: none of a block still being filled, and all of
-// those that a batch not yet written holds.
+// those that a batch not yet written holds. A pipe's reader has every whole
+// block too, each written as it filled.
 TEST_F(TableWriterTest, EarlyEndLeavesExactlyTheWholeBlocks) {
   const std::size_t batch = TableWriter::kBatchBlocks * kBlockSize;
-  for (const EarlyEnd end : {EarlyEnd::failure, EarlyEnd::interrupt}) {
-    for (const int rows : {0, 1, 5, 6, 7, 100, 3772, 3773, 3774, 3775, 9000}) {
-      const std::string text = table_text(rows);
-      SCOPED_TRACE(::testing::Message() << rows << " rows, " << text.size() << " bytes, "
-                                        << (end == EarlyEnd::failure ? "failure" : "interrupt"));
-      if (end == EarlyEnd::failure) {
-        EXPECT_EXIT(write_then_end(rows, end), ::testing::ExitedWithCode(kFailureRange), "");
-      } else {
-        EXPECT_EXIT(write_then_end(rows, end), ::testing::ExitedWithCode(kInterruptedStatus), "");
+  for (const bool as_pipe : {false, true}) {
+    for (const EarlyEnd end : {EarlyEnd::failure, EarlyEnd::interrupt}) {
+      for (const int rows : {0, 1, 5, 6, 7, 100, 3772, 3773, 3774, 3775, 9000}) {
+        const std::string text = table_text(rows);
+        SCOPED_TRACE(::testing::Message() << rows << " rows, " << text.size() << " bytes, "
+                                          << (end == EarlyEnd::failure ? "failure" : "interrupt")
+                                          << (as_pipe ? ", to a pipe" : ""));
+        if (end == EarlyEnd::failure) {
+          EXPECT_EXIT(write_then_end(rows, end, as_pipe), ::testing::ExitedWithCode(kFailureRange),
+                      "");
+        } else {
+          EXPECT_EXIT(write_then_end(rows, end, as_pipe),
+                      ::testing::ExitedWithCode(kInterruptedStatus), "");
+        }
+        EXPECT_EQ(file_text(), text.substr(0, text.size() / kBlockSize * kBlockSize));
       }
-      EXPECT_EQ(file_text(), text.substr(0, text.size() / kBlockSize * kBlockSize));
     }
   }
   // The row counts above include those whose text ends just before, on and
@@ -377,6 +385,9 @@ TEST_F(TableWriterTest, FullDiskLeavesTheBlocksOfABlockAtATimeWriter) {
     platform::NativeError error;
     std::size_t kept;  // what the file keeps
     int block;         // where the failure is
+    // An attempt takes at most this much (0: all), so that a refused write
+    // can stop within a block.
+    std::size_t most_per_write = 0;
   } cases[] = {
       {0, Refusal::whole, testing_support::kNoSpace, 0, 1},
       {100, Refusal::whole, testing_support::kNoSpace, 0, 1},
@@ -388,6 +399,10 @@ TEST_F(TableWriterTest, FullDiskLeavesTheBlocksOfABlockAtATimeWriter) {
       {kBatch + 200, Refusal::whole, testing_support::kTooLarge, kBatch + 128, 514},
       {2 * kBatch + 1000, Refusal::whole, testing_support::kNoSpace, 2 * kBatch + 896, 1032},
       {2 * kBatch + 1000, Refusal::in_part, testing_support::kNoSpace, 2 * kBatch + 1000, 1032},
+      // Short writes stop in the middle of a block: the rest of that block
+      // goes out first, then whole blocks.
+      {1050, Refusal::whole, testing_support::kNoSpace, 1024, 9, 100},
+      {kBatch + 1050, Refusal::whole, testing_support::kNoSpace, kBatch + 1024, 521, 1000},
       // Not a full disk: no block-by-block retry.
       {28'700, Refusal::whole, testing_support::kDeviceFailure, 0, 1},
   };
@@ -395,10 +410,14 @@ TEST_F(TableWriterTest, FullDiskLeavesTheBlocksOfABlockAtATimeWriter) {
     for (const EarlyEnd end : {EarlyEnd::failure, EarlyEnd::interrupt}) {
       SCOPED_TRACE(::testing::Message()
                    << "space " << c.space << (c.refusal == Refusal::whole ? ", refused whole" : "")
-                   << ", error " << c.error << (end == EarlyEnd::interrupt ? ", interrupt" : ""));
+                   << ", error " << c.error << ", at most " << c.most_per_write << " a write"
+                   << (end == EarlyEnd::interrupt ? ", interrupt" : ""));
       const int number = platform::file_failure_number(c.error);
-      EXPECT_EXIT(write_through_then_end(
-                      Faults{.space = c.space, .refusal = c.refusal, .error = c.error}, rows, end),
+      EXPECT_EXIT(write_through_then_end(Faults{.space = c.space,
+                                                .refusal = c.refusal,
+                                                .error = c.error,
+                                                .most_per_write = c.most_per_write},
+                                         rows, end),
                   ::testing::ExitedWithCode(number), write_failure_pattern(number, c.block));
       EXPECT_EQ(file_text(), text.substr(0, c.kept));
     }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/platform.hpp"
+#include "platform/posix/end_request_deadline.hpp"
 
 namespace zenota::platform {
 namespace {
@@ -34,7 +35,9 @@ void write_standard_output(std::string_view text) noexcept {
   const char* data = text.data();
   std::size_t size = text.size();
   while (size > 0) {
-    const ssize_t n = ::write(STDOUT_FILENO, data, size);
+    const std::size_t now = writable_before_deadline(STDOUT_FILENO, size);
+    if (now == 0) return;  // a request's writes have run out of time
+    const ssize_t n = ::write(STDOUT_FILENO, data, now);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     data += n;

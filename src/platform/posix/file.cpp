@@ -1,5 +1,5 @@
-// The table file on POSIX systems: open(2), flock(2), ftruncate(2),
-// write(2), pwrite(2), close(2).
+// The table file on POSIX systems: open(2), flock(2), fstat(2),
+// ftruncate(2), write(2), pwrite(2), close(2).
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -34,13 +34,22 @@ WriteOutcome outcome_of(ssize_t n) {
 // Moves fd to a descriptor above the standard ones, so that nothing meant
 // for a closed standard output (the failure message) lands in the table.
 // Returns the new descriptor, or -1 with errno set, fd closed either way.
+// At a limit of open files that leaves no descriptor above them, fcntl
+// reports that as EINVAL (its argument is beyond the limit): there is no
+// descriptor to spare, as EMFILE says.
 int above_standard_descriptors(int fd) {
   if (fd >= kFirstFreeDescriptor) return fd;
   const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kFirstFreeDescriptor);
-  const int error = errno;
+  const int error = moved < 0 && errno == EINVAL ? EMFILE : errno;
   ::close(fd);
   errno = error;
   return moved;
+}
+
+// Closes fd after a failed step of create_file; the outcome of that step.
+OpenedFile failed(int fd, NativeError error) {
+  ::close(fd);
+  return {kNoFile, error};
 }
 
 // Waits for the exclusive lock that every run takes on zenota.txt. On a file
@@ -64,23 +73,20 @@ OpenedFile create_file(const char* name) noexcept {
   if (fd >= 0) fd = above_standard_descriptors(fd);
   if (fd < 0) return {kNoFile, last_error()};
   lock_exclusively(fd);
-  if (is_regular_file(fd)) {
+  // A file whose kind cannot be told (fstat failing with EIO on a network or
+  // FUSE file system) is neither truncated nor written: an earlier table in
+  // it stays whole.
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return failed(fd, last_error());
+  const bool regular = S_ISREG(status.st_mode);
+  if (regular) {
     int truncated = -1;
     do {
       truncated = ::ftruncate(fd, 0);
     } while (truncated != 0 && errno == EINTR);
-    if (truncated != 0) {
-      const NativeError error = last_error();
-      ::close(fd);
-      return {kNoFile, error};
-    }
+    if (truncated != 0) return failed(fd, last_error());
   }
-  return {fd, kNoError};
-}
-
-bool is_regular_file(File file) noexcept {
-  struct stat status {};
-  return ::fstat(descriptor(file), &status) == 0 && S_ISREG(status.st_mode);
+  return {fd, kNoError, regular};
 }
 
 WriteOutcome write_file(File file, std::span<const char> data) noexcept {

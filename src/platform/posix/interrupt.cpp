@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "platform/platform.hpp"
+#include "platform/posix/end_request_deadline.hpp"
 
 namespace zenota::platform {
 namespace {
@@ -39,6 +40,7 @@ constexpr HandledSignal kHandledSignals[] = {
 }
 
 extern "C" void on_end_signal(int signal) {
+  start_end_request_deadline();
   const EndRequestAction action = installed_action.load(std::memory_order_acquire);
   for (const HandledSignal& handled : kHandledSignals) {
     if (handled.number == signal && action != nullptr) action(handled.request);

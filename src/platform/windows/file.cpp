@@ -31,6 +31,14 @@ void lock_exclusively(HANDLE handle) {
   ::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &where);
 }
 
+// Closes the handle after a failed step of create_file, whose error
+// GetLastError holds; the outcome of that step.
+OpenedFile failed(HANDLE handle) {
+  const NativeError error = last_error();
+  ::CloseHandle(handle);
+  return {kNoFile, error};
+}
+
 // The most one WriteFile call is asked to take; its count is a DWORD.
 constexpr std::size_t kLargestWrite = 1U << 30;
 
@@ -75,17 +83,15 @@ OpenedFile create_file(const char* name) noexcept {
                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return {kNoFile, last_error()};
   lock_exclusively(handle);
+  // A file whose kind cannot be told is neither emptied nor written: an
+  // earlier table in it stays whole.
+  ::SetLastError(NO_ERROR);
+  const DWORD type = ::GetFileType(handle);
+  if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) return failed(handle);
+  const bool regular = type == FILE_TYPE_DISK;
   // The handle's position is at the start: the end of the file moves there.
-  if (is_regular_file(reinterpret_cast<File>(handle)) && ::SetEndOfFile(handle) == 0) {
-    const NativeError error = last_error();
-    ::CloseHandle(handle);
-    return {kNoFile, error};
-  }
-  return {reinterpret_cast<File>(handle), kNoError};
-}
-
-bool is_regular_file(File file) noexcept {
-  return ::GetFileType(handle_of(file)) == FILE_TYPE_DISK;
+  if (regular && ::SetEndOfFile(handle) == 0) return failed(handle);
+  return {reinterpret_cast<File>(handle), kNoError, regular};
 }
 
 WriteOutcome write_file(File file, std::span<const char> data) noexcept {

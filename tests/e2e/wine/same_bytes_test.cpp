@@ -19,55 +19,38 @@ void expect_same_bytes(const std::vector<ArgumentSet>& sets) {
   expect_same_bytes_as(ZENOTA_LINUX_PROGRAM, sets);
 }
 
+TEST(SameBytes, SharedCases) { expect_same_bytes(shared_argument_sets()); }
+
+// Beside the shared cases: the ends of February around 1700 and 2300, a leap
+// day, the defaults, no rows, and a lookalike of the help switch.
 TEST(SameBytes, Tables) {
   expect_same_bytes({
-      {"the worked example", words("20 2 2001 17 00 13.97 145")},
       {"the defaults after the hour", words("20 2 2001 17")},
-      {"a western longitude", words("20 2 2001 17 00 -13.97 145")},
-      {"the far west, across midnight", words("31 12 1999 23 55 -179.99 300")},
-      {"1700", words("1 3 1700 0 0 13.97 200")},
       {"28 February 1700", words("28 2 1700 12 30 -75.5 145")},
-      {"2300", words("28 2 2300 23 50 -120 500")},
       {"31 December 2300", words("31 12 2300 6 5 45.25 145")},
       {"29 February 2024", words("29 2 2024 0 0 0 145")},
-      {"65535 rows", words("20 2 2001 17 00 13.97 65535")},
-      {"65535 rows from 1700 in the west", words("1 1 1700 0 0 -100.5 65535")},
       {"no rows", words("20 2 2001 17 0 13.97 0")},
-      {"a fractional day and a longitude that rounds to -0.00", words("20.5 2 2001 0 0 -0.004 1")},
-      {"hour and minute beyond the day", words("20 2 2001 30 75 13.97 20")},
-      {"a year of 10^17 and longitude -10^30", words("1e20 2 1e17 17 0 -1e30 65535")},
       {"a lookalike of the help switch as the day", words("-? 2 2001 5")},
   });
 }
 
 TEST(SameBytes, Failures) {
   expect_same_bytes({
-      {"201: hour 300", words("20 2 2001 300")},
       {"201: minute 256", words("20 2 2001 17 256")},
       {"201: 65536 rows", words("20 2 2001 17 0 13.97 65536")},
-      {"201: the clock step past 255 after the header", words("20 2 2001 17 246 13.97")},
       {"201: the hour carried to 256", words("20 2 2001 254 110 13.97")},
-      {"205: a longitude beyond Real", words("20 2 2001 17 0 1e39")},
       {"205: a year beyond Real", words("20 2 1e39")},
-      {"205: the date stage at the first row", words("20 2 1e37 17 0 13.97")},
-      {"205: GMST at 0h beyond Real", words("1e21 2 2001 17 0 13.97 145")},
   });
 }
 
 // A Windows command line holds at most 32767 characters: the long arguments
 // stay within it.
 TEST(SameBytes, HexadecimalAndLongArguments) {
-  const std::string zeros(4000, '0');
   expect_same_bytes({
-      {"hexadecimal fields", words("$14 $2 $7D1 $11 $0 13.97 $91")},
       {"hexadecimal, lower case and signed", words("$a $C $7d0 +$5 $a -7.5 $FF")},
       {"hexadecimal rows beyond the field", words("20 2 2001 17 0 13.97 $10000")},
-      {"4000 leading zeros on each",
-       {zeros + "20", zeros + "2", zeros + "2001", zeros + "17", zeros + "0", zeros + "13.97",
-        zeros + "145"}},
       {"a fraction of 4000 digits",
        {"20", "2", "2001", "17", "0", "13." + std::string(4000, '9'), "10"}},
-      {"an exponent far below", {"20", "2", "2001", "17", "0", "0." + zeros + "1e4001", "10"}},
       {"an argument of 30000 digits", {std::string(30000, '1'), "2", "2001"}},
   });
 }
@@ -108,11 +91,9 @@ TEST(SameBytes, ArgumentsBeyondAscii) {
 
 TEST(SameBytes, Screens) {
   expect_same_bytes({
-      {"?", {"?"}},
       {"? with arguments", words("? 20 2 2001 17 00 13.97 145")},
       {"/h", {"/h"}},
       {"--help", {"--help"}},
-      {"--version", {"--version"}},
       {"--version with arguments", words("--version 20 2 2001")},
   });
 }

@@ -58,7 +58,7 @@ TEST_F(WindowsFileTest, CreationReplacesAnExistingFile) {
   const OpenedFile opened = create_file(kFileName);
   ASSERT_NE(opened.file, kNoFile);
   EXPECT_EQ(opened.error, kNoError);
-  EXPECT_TRUE(is_regular_file(opened.file));
+  EXPECT_TRUE(opened.regular);
   EXPECT_EQ(close_file(opened.file), kNoError);
   EXPECT_EQ(fs::file_size(kFileName), 0U);
 }
@@ -84,14 +84,18 @@ TEST_F(WindowsFileTest, WritesAtAnOffsetLeaveThePosition) {
   EXPECT_EQ(text_of(kFileName), std::string("01abc56789!") + '\0' + "XY");
 }
 
-// A pipe is no disk file: it gets the table block by block.
+// A pipe is no disk file: it gets the table block by block, and is not
+// emptied.
 TEST(WindowsFile, PipeIsNotARegularFile) {
-  HANDLE read_end = nullptr;
-  HANDLE write_end = nullptr;
-  ASSERT_NE(::CreatePipe(&read_end, &write_end, nullptr, 0), 0);
-  EXPECT_FALSE(is_regular_file(reinterpret_cast<File>(write_end)));
-  ::CloseHandle(read_end);
-  ::CloseHandle(write_end);
+  constexpr const char* kPipeName = "\\\\.\\pipe\\zenota-file-test";
+  const HANDLE server =
+      ::CreateNamedPipeA(kPipeName, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  const OpenedFile opened = create_file(kPipeName);
+  ASSERT_NE(opened.file, kNoFile) << "error " << opened.error;
+  EXPECT_FALSE(opened.regular);
+  EXPECT_EQ(close_file(opened.file), kNoError);
+  ::CloseHandle(server);
 }
 
 }  // namespace
