@@ -506,6 +506,7 @@ bool linked_dynamically(const char* path) {
 // reports there a write it could not make): the device's general failure at
 // the close, after the whole table was written.
 TEST(TableFileFailure, FailedCloseOfTheSystemIsReported) {
+  if (program_under_node()) GTEST_SKIP() << kNodeFileSystem;
   if (program_under_wine()) GTEST_SKIP() << "under wine its server closes the files";
   if (program_under_qemu()) {
     GTEST_SKIP() << "the filter would make qemu's own closes fail, not only the program's";

@@ -295,6 +295,7 @@ bool ends_within(pid_t pid, int seconds) {
 // interrupt ends it. A process that does not end is killed after the
 // test's own bound, far beyond the program's.
 TEST(Interrupt, EndsWhileTheScreenCannotBeWritten) {
+  if (program_under_node()) GTEST_SKIP() << kNodeSignals;
   if (program_under_wine()) {
     GTEST_SKIP() << "under wine the Windows program's bound is tested "
                     "(InterruptUnderWine.EndsWhileTheHelpScreenCannotBeWritten)";
