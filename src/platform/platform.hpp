@@ -5,7 +5,10 @@
 // table file, standard output and the screen, the user's interrupt, the
 // clock, the process exit, and the x87's precision. One
 // folder implements them per system (posix/, windows/); the build picks the
-// folder, and nothing above this header includes a system header.
+// folder, and nothing above this header includes a system header. The
+// browser build takes posix/: emscripten's C library provides it, with a
+// file system in memory, the browser's clock, and no signals or locks that
+// could get in the way.
 
 #include <cstddef>
 #include <cstdint>
