@@ -1,8 +1,6 @@
 #include "common/run_failure.hpp"
 
-#include "common/early_end.hpp"
 #include "common/line_end.hpp"
-#include "platform/platform.hpp"
 
 namespace zenota {
 namespace {
@@ -35,12 +33,6 @@ FailureMessage::FailureMessage(int number, FailureLocation where) noexcept {
   *out++ = ':';
   out = put_hex4(out, where.detail);
   put(put(out, kEnd), kLineEnd);
-}
-
-void report_run_failure(int number, FailureLocation where) noexcept {
-  const RunFailure failure = write_pending_output().value_or(RunFailure{number, where});
-  platform::write_standard_output(FailureMessage(failure.number, failure.where).text());
-  platform::end_process(failure.number);
 }
 
 }  // namespace zenota

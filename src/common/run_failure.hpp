@@ -76,7 +76,9 @@ class FailureMessage {
 // met first, is the one reported. A request to end that comes meanwhile
 // (Ctrl-C, a signal) still finds the pending output and puts it out before
 // it ends the process its own way. Nothing is flushed or cleaned up.
-// Async-signal-safe.
+// Async-signal-safe. Every layer reports through it; it is defined with the
+// run (run/report_run_failure.cpp), above the platform layer that it writes
+// and ends the process through.
 [[noreturn]] void report_run_failure(int number, FailureLocation where) noexcept;
 
 }  // namespace zenota

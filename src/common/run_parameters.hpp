@@ -19,7 +19,4 @@ struct RunParameters {
   std::uint16_t cyklu{};  // number of table rows, 0..65535
 };
 
-// The clock step between two rows, minutes.
-inline constexpr int kClockStepMinutes = 10;
-
 }  // namespace zenota

@@ -2,13 +2,10 @@
 
 #include <cstdint>
 
-#include "sidereal/constants.hpp"
+#include "common/clock.hpp"
 
 namespace zenota {
 namespace {
-
-using sidereal::kHoursPerDay;
-using sidereal::kMinutesPerHour;
 
 constexpr int kLargestClockField = 255;  // minuta and hodina are unsigned 8-bit
 
@@ -31,10 +28,12 @@ void advance_clock(RunParameters& p) {
   }
   while (hodina >= kHoursPerDay) {
     hodina -= kHoursPerDay;
-    p.den = Real{p.den + 1, at(ClockField::den)};
+    p.den = next_day(p.den);
   }
   p.minuta = static_cast<std::uint8_t>(minuta);  // [0, 59]
   p.hodina = static_cast<std::uint8_t>(hodina);  // [0, 23]
 }
+
+Real next_day(Real den) { return Real{den + 1, at(ClockField::den)}; }
 
 }  // namespace zenota

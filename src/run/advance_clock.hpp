@@ -13,4 +13,8 @@ namespace zenota {
 // 2 hodina); the store of den is located at detail 3.
 void advance_clock(RunParameters& p);
 
+// den + 1 stored, located as advance_clock's store of den: the day after
+// den, of the clock step past midnight.
+Real next_day(Real den);
+
 }  // namespace zenota

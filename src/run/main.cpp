@@ -8,6 +8,7 @@
 #include "run/interrupt.hpp"
 #include "run/run.hpp"
 #include "run/system_clock.hpp"
+#include "table/file_access.hpp"
 
 // On Windows the arguments come in UTF-16, which the platform layer narrows
 // itself (the program is linked with -municode).
@@ -21,5 +22,5 @@ int main(int argc, char** argv) {
   zenota::platform::prepare_writes();
   const std::vector<std::string> read = zenota::platform::read_arguments(argc, argv);
   const std::vector<std::string_view> args(read.begin(), read.end());
-  return zenota::run_zenota(args, zenota::read_system_clock);
+  return zenota::run_zenota(args, zenota::read_system_clock, zenota::system_file_access());
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "run/system_clock.hpp"
+#include "table/file_access.hpp"
 
 namespace zenota {
 
@@ -17,8 +18,9 @@ namespace zenota {
 // file is created or changed); the console cleared; zenota.txt created and
 // headed; cyklu rows, each the sidereal time of the record's instant,
 // followed by the ten-minute clock step (after the last row too); the file
-// closed.
+// closed. The table file is reached through `files` (system_file_access()
+// for the program itself).
 // `clock` is read at most once, and only when a default needs it.
-int run_zenota(std::span<const std::string_view> args, const ClockSource& clock);
+int run_zenota(std::span<const std::string_view> args, const ClockSource& clock, FileAccess& files);
 
 }  // namespace zenota

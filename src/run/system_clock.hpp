@@ -3,8 +3,6 @@
 // in UT (the system clock's UTC, taken unchanged, with no time-zone
 // adjustment); the minutes and seconds are not used.
 
-#include <functional>
-
 #include "platform/platform.hpp"
 
 namespace zenota {
@@ -13,8 +11,9 @@ namespace zenota {
 using ClockReading = platform::UtcTime;
 
 // Reads the clock; called at most once per run, and only when a default
-// needs it. Tests pass a fixed one.
-using ClockSource = std::function<ClockReading()>;
+// needs it. Tests pass a fixed one. A plain function: the run needs no
+// state of its own in it.
+using ClockSource = ClockReading (*)();
 
 // The system clock, as the run's ClockSource.
 inline ClockReading read_system_clock() { return platform::read_utc_clock(); }

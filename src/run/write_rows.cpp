@@ -1,73 +1,87 @@
 #include "run/write_rows.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <span>
 
+#include "common/clock.hpp"
+#include "common/sidereal_time.hpp"
 #include "run/advance_clock.hpp"
-#include "sidereal/constants.hpp"
-#include "sidereal/date_stage_cache.hpp"
+#include "sidereal/greenwich_sidereal_time_at_0h.hpp"
 #include "sidereal/time_of_day.hpp"
 #include "sidereal/time_of_day_filter.hpp"
+#include "table/row_text.hpp"
 
 namespace zenota {
 namespace {
 
-using sidereal::kHoursPerDay;
-using sidereal::kMinutesPerHour;
-
-constexpr int kMinutesPerDay = kHoursPerDay * kMinutesPerHour;
-
-// The row at hodina:minuta through the chain.
-void write_chain_row(const RunParameters& p, Real gmst0, TableWriter& table) {
-  table.write_row(p.hodina, p.minuta,
-                  local_sidereal_time(gmst0, ut_sidereal_hours(p.hodina, p.minuta),
-                                      longitude_hours(p.zemepisna_delka)));
+// The seconds of the day of the row at hodina:minuta, by the chain.
+std::int32_t chain_seconds(Real gmst0, std::uint8_t hodina, std::uint8_t minuta,
+                           Extended longitude) {
+  return whole_seconds(local_sidereal_time(gmst0, ut_sidereal_hours(hodina, minuta), longitude));
 }
 
 }  // namespace
 
-void write_rows(RunParameters& p, TableWriter& table) {
-  DateStageCache date_stage;
+void write_rows(const RunParameters& p, BlockFile& file) {
   const TimeOfDayFilter filter(p.minuta, p.zemepisna_delka);
+  const Extended longitude = longitude_hours(p.zemepisna_delka);
+  RunParameters record = p;  // the date and clock of the next row
   int rows_left = p.cyklu;
+  if (rows_left > 0 && (record.hodina >= kHoursPerDay || record.minuta >= kMinutesPerHour)) {
+    // Only the first row can be outside a day; its clock step brings the
+    // clock into one.
+    const Real gmst0 = greenwich_sidereal_time_at_0h(record.den, record.mesic, record.rok);
+    std::array<char, kLongestRow> text;
+    const std::int32_t seconds = chain_seconds(gmst0, record.hodina, record.minuta, longitude);
+    const char* end = put_row_at_fields(text.data(), record.hodina, record.minuta, seconds);
+    file.put({text.data(), end});
+    advance_clock(record);
+    --rows_left;
+  }
+  // From here on the clock is the minute of the day, [0, 1440): the clock
+  // step within a day adds ten minutes, the step past midnight is the next
+  // date's.
+  int clock = record.hodina * kMinutesPerHour + record.minuta;
   while (rows_left > 0) {
-    const Real gmst0 = date_stage.gmst0(p);
-    if (p.hodina >= kHoursPerDay || p.minuta >= kMinutesPerHour) {
-      // Only the first row can be here; the clock step brings it into a day.
-      write_chain_row(p, gmst0, table);
-      advance_clock(p);
-      --rows_left;
-      continue;
-    }
-    // The rows of this date: every clock step but the one past its last
-    // clock time only adds ten minutes, within the day, so the date, the
-    // range of the clock and gmst0 are checked once a day. (With the
-    // writer's rows of a day: row benchmark on ext4 13.0 to 14.2 instead of
-    // 19.6 to 23.5 ns a row; the 65535-row run 1.25 instead of 1.54 to 1.62
-    // times the floor.)
-    const int first = p.hodina * kMinutesPerHour + p.minuta;
-    const int rows = std::min(rows_left, (kMinutesPerDay - 1 - first) / kClockStepMinutes + 1);
+    const Real gmst0 = greenwich_sidereal_time_at_0h(record.den, record.mesic, record.rok);
     const TimeOfDayFilter::Day day = filter.day(gmst0);
-    const auto seconds_of = [day](int clock_minute) { return day.seconds_of_day(clock_minute); };
-    int clock = first;
-    for (int row = 0; row < rows;) {
-      const int written = table.write_time_of_day_rows(clock, rows - row, seconds_of);
-      row += written;
-      clock += written * kClockStepMinutes;
-      if (row == rows) break;
-      // Undecided by the filter.
-      p.hodina = static_cast<std::uint8_t>(clock / kMinutesPerHour);
-      p.minuta = static_cast<std::uint8_t>(clock % kMinutesPerHour);
-      write_chain_row(p, gmst0, table);
-      ++row;
-      clock += kClockStepMinutes;
+    const auto seconds_at = [&](int clock_minute) {
+      const std::int32_t seconds = day.seconds_of_day(clock_minute);
+      if (seconds != TimeOfDayFilter::kUndecided) [[likely]] {
+        return seconds;
+      }
+      return chain_seconds(gmst0, static_cast<std::uint8_t>(clock_minute / kMinutesPerHour),
+                           static_cast<std::uint8_t>(clock_minute % kMinutesPerHour), longitude);
+    };
+    const int rows = std::min(rows_left, (kMinutesPerDay - 1 - clock) / kClockStepMinutes + 1);
+    const int day_end = clock + rows * kClockStepMinutes;
+    while (clock < day_end) {
+      // The rows that fit into the file's room, formed there in place, each
+      // produced as it is written.
+      const std::span<char> room = file.room();
+      const auto fit = static_cast<int>(room.size() / kRowSize);
+      if (fit == 0) {  // a row across the end of the buffer
+        std::array<char, kRowSize> text;
+        put_row(text.data(), clock, seconds_at(clock));
+        file.put({text.data(), text.size()});
+        clock += kClockStepMinutes;
+        continue;
+      }
+      const int last = std::min(day_end, clock + fit * kClockStepMinutes);
+      char* out = room.data();
+      for (; clock < last; clock += kClockStepMinutes) {
+        out = put_row(out, clock, seconds_at(clock));
+        file.produced(out);
+      }
+      file.commit(out);
     }
-    // The record at the day's last row, then its clock step.
-    clock -= kClockStepMinutes;
-    p.hodina = static_cast<std::uint8_t>(clock / kMinutesPerHour);
-    p.minuta = static_cast<std::uint8_t>(clock % kMinutesPerHour);
-    advance_clock(p);
     rows_left -= rows;
+    if (clock >= kMinutesPerDay) {  // the clock step past midnight
+      clock -= kMinutesPerDay;
+      record.den = next_day(record.den);
+    }
   }
 }
 

@@ -49,12 +49,6 @@ inline constexpr Extended kSiderealPerSolar =
 
 inline constexpr Extended kDegreesPerCircle = 360;
 
-// The clock: whole numbers, exact in every type they meet.
-inline constexpr int kHoursPerDay = 24;
-inline constexpr int kMinutesPerHour = 60;  // also seconds per minute
-inline constexpr int kSecondsPerHour = kMinutesPerHour * kMinutesPerHour;  // 3600
-inline constexpr int kSecondsPerDay = kHoursPerDay * kSecondsPerHour;      // 86400
-
 namespace detail {
 constexpr bool exact_in_single(Extended v) {
   return Extended{static_cast<float>(static_cast<double>(v))} == v;

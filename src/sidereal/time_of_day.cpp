@@ -1,5 +1,6 @@
 #include "sidereal/time_of_day.hpp"
 
+#include "common/clock.hpp"
 #include "sidereal/constants.hpp"
 #include "sidereal/reduce_to_day.hpp"
 #include "sidereal/sidereal_step.hpp"

@@ -7,9 +7,8 @@
 #include <cstdint>
 
 #include "common/bit_cast.hpp"
+#include "common/clock.hpp"
 #include "common/real.hpp"
-#include "common/run_parameters.hpp"
-#include "sidereal/constants.hpp"
 
 namespace zenota {
 
@@ -79,38 +78,35 @@ class TimeOfDayFilter {
   // which t is undecided; only a test sets it below kErrorBound.
   TimeOfDayFilter(std::uint8_t minuta, Real zemepisna_delka, double margin = kErrorBound);
 
-  // n of the row at hodina:minuta with gmst0 (hours, [0, 24)), in
-  // [0, 86400); kUndecided where the bound does not decide it.
-  std::int32_t seconds_of_day(Real gmst0, std::uint8_t hodina, std::uint8_t minuta) const {
-    using namespace sidereal;
-    if (hodina >= kHoursPerDay || minuta >= kMinutesPerHour) return kUndecided;
-    return day(gmst0).seconds_of_day(hodina * kMinutesPerHour + minuta);
-  }
-
-  // The same for the rows of one date, its part of t formed once. A small
-  // value, so that a loop over the day's rows keeps it in registers.
+  // The rows of one date, its part of t formed once. A small value, so
+  // that a loop over the day's rows keeps it in registers.
   class Day {
    public:
-    // n of the row at clock_minute = hodina * 60 + minuta, which the caller
-    // keeps in [0, 1440); kUndecided as above.
+    // n of the row at clock_minute = hodina * 60 + minuta, in [0, 86400);
+    // kUndecided where the bound does not decide it. The caller keeps
+    // clock_minute in [0, 1440): a clock time outside a day is the chain's.
     std::int32_t seconds_of_day(int clock_minute) const {
-      const double u = day_term_ + terms_[clock_minute];  // NaN: not the run's
+      const int step = clock_minute / kClockStepMinutes;  // [0, 144)
+      const bool runs = clock_minute - step * kClockStepMinutes == phase_;
+      const double u = day_term_ + terms_[runs ? step : kClockSteps];  // NaN: not the run's
       const auto bits = bit_cast<std::uint64_t>(u);
       const auto fraction = static_cast<std::uint32_t>(bits);  // of t, in units of 2^-32 s
       if (fraction - low_ > span_) return kUndecided;
       const auto whole = static_cast<std::int32_t>((bits >> kFractionBits) & kWholeMask);  // of t
-      return whole % sidereal::kSecondsPerDay;
+      return whole % kSecondsPerDay;
     }
 
    private:
     friend class TimeOfDayFilter;
-    Day(double day_term, const double* terms, std::uint32_t margin)
+    Day(double day_term, const double* terms, int phase, std::uint32_t margin)
         : day_term_(day_term),
           terms_(terms),
+          phase_(phase),
           low_(margin + 1),
           span_(kLastFraction - 2 * margin - 1) {}
     double day_term_;  // 3600 gmst0 + 86400.5 + 2^20, within 2^-33 s (the bound above)
     const double* terms_;
+    int phase_;  // the run's minutes modulo the clock step, [0, 10)
     // A fraction is decided when fraction - low_ <= span_: in (margin, 2^32 - margin).
     std::uint32_t low_;
     std::uint32_t span_;
@@ -118,7 +114,7 @@ class TimeOfDayFilter {
 
   // The rows of the date whose gmst0 (hours, [0, 24)) is given.
   Day day(Real gmst0) const {
-    return {gmst0.as_double() * sidereal::kSecondsPerHour + kShiftedHalf, terms_.data(), margin_};
+    return {gmst0.as_double() * kSecondsPerHour + kShiftedHalf, terms_.data(), phase_, margin_};
   }
 
  private:
@@ -126,17 +122,23 @@ class TimeOfDayFilter {
   // the fraction of t in units of 2^-32 s and the 20 above them its whole
   // seconds.
   static constexpr int kFractionBits = 32;
-  static constexpr double kShiftedHalf = 0x1p20 + sidereal::kSecondsPerDay + 0.5;
+  static constexpr double kShiftedHalf = 0x1p20 + kSecondsPerDay + 0.5;
   static constexpr std::uint64_t kWholeMask = (std::uint64_t{1} << 20) - 1;
   static constexpr std::uint32_t kLastFraction = 0xffffffff;
 
   // The margin in units of 2^-32 s, rounded up: a row is decided when its
   // fraction lies in (margin_, 2^32 - margin_).
   std::uint32_t margin_;
-  // e[k] of the run's clock times, by hodina * 60 + minuta; NaN at every
-  // other clock time, whose u has a fraction of 0.
-  static constexpr int kClockTimes = sidereal::kHoursPerDay * sidereal::kMinutesPerHour;
-  std::array<double, kClockTimes> terms_;
+  int phase_;  // minuta modulo the clock step, [0, 10)
+  // e[k] of the run's clock times, one a clock step, by (hodina * 60 +
+  // minuta) / 10; then a NaN, for every other clock time, whose u has a
+  // fraction of 0. One entry a clock step rather than a minute, so that the
+  // filter takes 1.2 KB of the stack instead of 11.5: the 65535-row run
+  // then has 46 page faults instead of 48 and the 145-row run 32 instead
+  // of 34 (perf stat -e page-faults, the floor 42 and 27), with the row
+  // benchmark the same within its noise.
+  static constexpr int kClockSteps = kMinutesPerDay / kClockStepMinutes;
+  std::array<double, kClockSteps + 1> terms_;
 };
 
 }  // namespace zenota

@@ -541,6 +541,45 @@ cmd_forms() {
   done <"$work/cmd-forms"
 }
 
+# Every status that the program's code names (its failure numbers and the
+# interrupt's status) has its row in the guide's table of failures, with the
+# message as it prints the number (`Runtime error 005`), and its entry in
+# the manual page's EXIT STATUS; so has 0 in the manual page, and 152 (a
+# Windows drive that is not ready, which no constant names) in both.
+failure_statuses() {
+  numbers=$(grep -rhoE 'constexpr int k(Failure[A-Za-z]*|InterruptedStatus) = [0-9]+' src |
+    sed 's/.*= //' | sort -un | tr '\n' ' ')
+  [ -n "$numbers" ] || { fail "no failure numbers found in src/"; return 0; }
+  sed -n '/^## When a run fails/,/^## /p' README.md >"$work/readme.failures"
+  sed -n '/^\.SH EXIT STATUS/,/^\.S[SH] /p' docs/zenota.1 >"$work/man.failures"
+  for number in $numbers 152; do
+    row=$(grep "^| [^|]* | $number |" "$work/readme.failures" | head -n 1)
+    message=$(printf 'Runtime error %03d at' "$number")
+    case $row in
+      '') fail "README: no row for status $number in \"When a run fails\"" ;;
+      *"Runtime error"*)
+        case $row in
+          *"$message"*) pass "README: status $number has its row, with \`$message\`" ;;
+          *) fail "README: the row of status $number does not show \`$message\`" ;;
+        esac
+        ;;
+      *) pass "README: status $number has its row" ;;
+    esac
+  done
+  for number in 0 $numbers; do
+    if grep -q "^\.B $number\$" "$work/man.failures"; then
+      pass "zenota.1: EXIT STATUS names $number"
+    else
+      fail "zenota.1: EXIT STATUS does not name $number"
+    fi
+  done
+  if grep -qw 152 "$work/man.failures"; then
+    pass "zenota.1: EXIT STATUS names 152"
+  else
+    fail "zenota.1: EXIT STATUS does not name 152"
+  fi
+}
+
 transcripts
 shell_forms
 cmd_forms
@@ -549,6 +588,7 @@ help_screen
 versions
 parameters
 man_examples
+failure_statuses
 terminal
 
 echo "check-examples: $((checks - failures)) passed, $failures failed, $skipped skipped"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/death_test_output.hpp"
+#include "support/fixed_clock.hpp"
 
 namespace zenota {
 namespace {
@@ -57,12 +58,7 @@ TEST(ReadRunParameters, FieldsFromArgumentsClockAndDefaults) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.args.size() << " arguments");
-    int reads = 0;
-    const ClockSource clock = [&reads] {
-      ++reads;
-      return kReading;
-    };
-    const RunParameters p = read_run_parameters(c.args, clock);
+    const RunParameters p = read_run_parameters(c.args, testing_support::fixed_clock(kReading));
     const Expected& e = c.expected;
     EXPECT_EQ(p.den.as_double(), e.den);
     EXPECT_EQ(p.mesic.as_double(), e.mesic);
@@ -71,7 +67,7 @@ TEST(ReadRunParameters, FieldsFromArgumentsClockAndDefaults) {
     EXPECT_EQ(p.minuta, e.minuta);
     EXPECT_EQ(p.zemepisna_delka.as_double(), e.zemepisna_delka);
     EXPECT_EQ(p.cyklu, e.cyklu);
-    EXPECT_EQ(reads, e.clock_reads);
+    EXPECT_EQ(testing_support::fixed_clock_reads(), e.clock_reads);
   }
 }
 

@@ -1,4 +1,4 @@
-// The run with a clock of the test's choosing.
+// The run with a clock of the test's choosing, its table file in memory.
 
 #include "run/run.hpp"
 
@@ -6,13 +6,13 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/fixed_clock.hpp"
+#include "support/memory_file_access.hpp"
 #include "support/scratch_current_directory.hpp"
 #include "table/table_layout.hpp"
 
@@ -24,18 +24,18 @@ using table_layout::kFileName;
 
 class RunZenotaTest : public testing_support::ScratchCurrentDirectory {
  protected:
-  // Runs, and takes the table it wrote away.
+  // Runs, and takes the table it wrote: the one file it created and
+  // closed, zenota.txt, and nothing on disk.
   static std::optional<std::string> run_and_take_table(const std::vector<std::string_view>& args,
                                                        const ClockSource& clock) {
-    EXPECT_EQ(run_zenota(args, clock), 0);
-    if (!fs::exists(kFileName)) return std::nullopt;
-    std::string text;
-    {
-      std::ifstream in(kFileName, std::ios::binary);
-      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    fs::remove(kFileName);
-    return text;
+    testing_support::MemoryFileAccess files;
+    EXPECT_EQ(run_zenota(args, clock, files), 0);
+    EXPECT_FALSE(fs::exists(kFileName));
+    if (files.creates() == 0) return std::nullopt;
+    EXPECT_EQ(files.creates(), 1);
+    EXPECT_EQ(files.closes(), 1);
+    EXPECT_EQ(files.name(), kFileName);
+    return files.bytes();
   }
 };
 
@@ -57,12 +57,9 @@ TEST_F(RunZenotaTest, GivenClockFillsDateAndHour) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.reading.day << "." << c.reading.month << "."
                                       << c.reading.year << " " << c.reading.hour << " h");
-    int reads = 0;
-    const std::optional<std::string> from_clock = run_and_take_table({}, [&] {
-      ++reads;
-      return c.reading;
-    });
-    EXPECT_EQ(reads, 1);
+    const std::optional<std::string> from_clock =
+        run_and_take_table({}, testing_support::fixed_clock(c.reading));
+    EXPECT_EQ(testing_support::fixed_clock_reads(), 1);
     const std::optional<std::string> written_out =
         run_and_take_table(c.written_out, must_not_be_read);
     ASSERT_TRUE(from_clock.has_value());

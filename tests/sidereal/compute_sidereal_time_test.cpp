@@ -162,8 +162,8 @@ TEST(ComputeSiderealTime, FarYearsFollowThePublishedFormula) {
     EXPECT_EQ(t.minutes, c.minutes);
     EXPECT_EQ(t.seconds, c.seconds);
     const TimeOfDayFilter filter(p.minuta, p.zemepisna_delka);
-    EXPECT_EQ(filter.seconds_of_day(greenwich_sidereal_time_at_0h(p.den, p.mesic, p.rok), p.hodina,
-                                    p.minuta),
+    EXPECT_EQ(filter.day(greenwich_sidereal_time_at_0h(p.den, p.mesic, p.rok))
+                  .seconds_of_day(p.hodina * 60 + p.minuta),
               (c.hours * 60 + c.minutes) * 60 + c.seconds);
   }
 }

@@ -1,6 +1,9 @@
 // The table run's filter against the chain (compute_sidereal_time): rows
 // that only the margin keeps from going wrong, a sweep of whole runs, and
-// the inputs it leaves to the chain.
+// the inputs it leaves to the chain. The filter is asked as write_rows asks
+// it, a date's Day at a clock time of the day; the margin is set below its
+// bound, which only a test does, to show that the bound is what keeps the
+// rows right.
 
 #include "sidereal/time_of_day_filter.hpp"
 
@@ -11,8 +14,8 @@
 
 #include "run/advance_clock.hpp"
 #include "sidereal/compute_sidereal_time.hpp"
-#include "sidereal/date_stage_cache.hpp"
 #include "sidereal/greenwich_sidereal_time_at_0h.hpp"
+#include "support/near_ties.hpp"
 #include "support/run_parameters.hpp"
 
 namespace zenota {
@@ -31,10 +34,14 @@ std::int32_t chain_seconds(const RunParameters& p) {
                                    t.seconds.as_double());
 }
 
+// The filter's seconds of the row of p, whose clock lies within a day.
+std::int32_t seconds_of(const TimeOfDayFilter& filter, Real gmst0, const RunParameters& p) {
+  return filter.day(gmst0).seconds_of_day(p.hodina * 60 + p.minuta);
+}
+
 std::int32_t filtered_seconds(const RunParameters& p, double margin) {
   const TimeOfDayFilter filter(p.minuta, p.zemepisna_delka, margin);
-  return filter.seconds_of_day(greenwich_sidereal_time_at_0h(p.den, p.mesic, p.rok), p.hodina,
-                               p.minuta);
+  return seconds_of(filter, greenwich_sidereal_time_at_0h(p.den, p.mesic, p.rok), p);
 }
 
 testing::AssertionResult undecided_or_chain(const RunParameters& p, double margin) {
@@ -44,15 +51,7 @@ testing::AssertionResult undecided_or_chain(const RunParameters& p, double margi
   return testing::AssertionFailure() << "filter " << got << " s, chain " << expected << " s";
 }
 
-// Rows of whole runs (the record as it stands at that row), found by
-// sweeping 7000 tables of 65535 rows with the margin at 0: there t lies on
-// the other side of a whole number from the chain's, within 3.7e-7 s.
-const RunParameters kNearTies[] = {
-    run_parameters(291, 12, 1903, 5, 38, 203.23L),  run_parameters(335, 7, 2208, 19, 37, 28.74L),
-    run_parameters(475, 1, 2152, 12, 30, -294.77L), run_parameters(6, 10, 2254, 2, 30, -95.6L),
-    run_parameters(25, 3, 2049, 9, 44, 207.98L),    run_parameters(52, 6, 1822, 10, 47, 192.64L),
-    run_parameters(30, 6, 1812, 8, 5, -298.76L),
-};
+using testing_support::kNearTies;
 
 std::string describe(const RunParameters& p) {
   return testing::PrintToString(p.den.as_double()) + "." +
@@ -105,10 +104,10 @@ TEST(TimeOfDayFilter, DecidesRowsOfWholeRunsAsTheChain) {
         run_parameters(day(random), month(random), run % 4 == 3 ? far_year(random) : year(random),
                        hour(random), minute(random), zemepisna_delka);
     SCOPED_TRACE(describe(p));
-    DateStageCache date_stage;
     const TimeOfDayFilter filter(p.minuta, p.zemepisna_delka, kMarginUnderTest);
     for (int row = 1; row <= kRows; ++row) {
-      const std::int32_t got = filter.seconds_of_day(date_stage.gmst0(p), p.hodina, p.minuta);
+      const std::int32_t got =
+          seconds_of(filter, greenwich_sidereal_time_at_0h(p.den, p.mesic, p.rok), p);
       if (got != TimeOfDayFilter::kUndecided) {
         ++decided;
         ASSERT_EQ(got, chain_seconds(p)) << "row " << row << ", " << describe(p);
@@ -121,20 +120,20 @@ TEST(TimeOfDayFilter, DecidesRowsOfWholeRunsAsTheChain) {
 }
 
 // Outside the range of its bound the filter decides nothing; at its edges
-// it decides as the chain.
+// it decides as the chain. (A clock time outside a day, which only a run's
+// first row can have, never reaches the filter: write_rows_test.cpp,
+// FirstRowOutsideADayIsTheChains.)
 TEST(TimeOfDayFilter, LeavesInputsBeyondItsBoundToTheChain) {
   const Real gmst0 = greenwich_sidereal_time_at_0h(Real{20}, Real{2}, Real{2001});
   const TimeOfDayFilter filter(0, Real{13.97L});
-  EXPECT_NE(filter.seconds_of_day(gmst0, 23, 50), TimeOfDayFilter::kUndecided);
-  EXPECT_EQ(filter.seconds_of_day(gmst0, 24, 0), TimeOfDayFilter::kUndecided);
-  EXPECT_EQ(filter.seconds_of_day(gmst0, 255, 50), TimeOfDayFilter::kUndecided);
-  EXPECT_EQ(filter.seconds_of_day(gmst0, 17, 60), TimeOfDayFilter::kUndecided);
-  EXPECT_EQ(filter.seconds_of_day(gmst0, 17, 5), TimeOfDayFilter::kUndecided);  // not its run's
-  const double beyond = 360 + 0x1p-31;  // the next stored value
+  const TimeOfDayFilter::Day day = filter.day(gmst0);
+  EXPECT_NE(day.seconds_of_day(23 * 60 + 50), TimeOfDayFilter::kUndecided);
+  EXPECT_EQ(day.seconds_of_day(17 * 60 + 5), TimeOfDayFilter::kUndecided);  // not its run's
+  const double beyond = 360 + 0x1p-31;                                      // the next stored value
   for (const double zemepisna_delka : {beyond, -beyond, 1e5, -1e30}) {
     SCOPED_TRACE(static_cast<double>(zemepisna_delka));
     const TimeOfDayFilter out_of_range(0, Real{zemepisna_delka});
-    EXPECT_EQ(out_of_range.seconds_of_day(gmst0, 17, 0), TimeOfDayFilter::kUndecided);
+    EXPECT_EQ(out_of_range.day(gmst0).seconds_of_day(17 * 60), TimeOfDayFilter::kUndecided);
   }
   for (const double zemepisna_delka : {360.0, -360.0}) {
     SCOPED_TRACE(static_cast<double>(zemepisna_delka));

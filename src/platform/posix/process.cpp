@@ -4,29 +4,15 @@
 #include <unistd.h>
 
 #include "platform/platform.hpp"
+#include "platform/utc_time_from_seconds.hpp"
 
 namespace zenota::platform {
-namespace {
-
-constexpr int kTmYearOrigin = 1900;  // struct tm counts years from 1900
-constexpr int kTmMonthOrigin = 1;    // ... and months from 0
-
-}  // namespace
 
 void end_process(int status) noexcept { ::_exit(status); }
 
-UtcTime read_utc_clock() noexcept {
-  const time_t now = ::time(nullptr);
-  struct tm utc {};
-  // gmtime_r fails only for a year beyond int, which no clock shows; the
-  // reading then keeps its initial values.
-  if (::gmtime_r(&now, &utc) == nullptr) return UtcTime{};
-  return UtcTime{
-      .day = utc.tm_mday,
-      .month = utc.tm_mon + kTmMonthOrigin,
-      .year = utc.tm_year + kTmYearOrigin,
-      .hour = utc.tm_hour,
-  };
-}
+// Split here, not by gmtime_r: the C library's conversion goes through its
+// time-zone code (tzset and the time-zone file's reader, with the scanf
+// and strto* families behind them), which a UTC clock does not need.
+UtcTime read_utc_clock() noexcept { return utc_time_from_seconds(::time(nullptr)); }
 
 }  // namespace zenota::platform

@@ -1,7 +1,8 @@
-// The table writer, its file read back whole and watched on disk while it
-// is written.
+// The block file, its file read back whole and watched on disk while it
+// is written: the text of a table's header and rows, put in as the run puts
+// it.
 
-#include "table/table_writer.hpp"
+#include "table/block_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +12,23 @@
 #endif
 #include <unistd.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/run_failure.hpp"
 #include "common/title.hpp"
 #include "run/interrupt.hpp"
-#include "support/clock_fields.hpp"
 #include "support/death_test_output.hpp"
 #include "support/faulty_file_access.hpp"
 #include "support/run_parameters.hpp"
 #include "support/scratch_current_directory.hpp"
 #include "support/user_interrupt.hpp"
-#include "table/number_format.hpp"
-#include "table/row_text.hpp"
+#include "table/table_header.hpp"
 #include "table/table_layout.hpp"
 
 namespace zenota {
@@ -43,7 +43,7 @@ using table_layout::kBlockSize;
 using table_layout::kFileName;
 
 // Each test runs in a fresh current directory.
-class TableWriterTest : public testing_support::ScratchCurrentDirectory {
+class BlockFileTest : public testing_support::ScratchCurrentDirectory {
  protected:
   static std::string file_text() {
     std::ifstream in(kFileName, std::ios::binary);
@@ -52,23 +52,12 @@ class TableWriterTest : public testing_support::ScratchCurrentDirectory {
   static std::uintmax_t size_on_disk() { return fs::file_size(kFileName); }
 };
 
-struct RowCase {
-  std::uint8_t hodina, minuta;
-  int hours, minutes, seconds;
-  const char* text;  // without its CR LF
-};
-
-SiderealTime sidereal(const RowCase& c) {
-  return {Real(static_cast<double>(c.hours)), Real(static_cast<double>(c.minutes)),
-          Real(static_cast<double>(c.seconds))};
-}
-
 // The header and then `rows` rows of 17, 18 and 19 bytes by turns, so that
 // block and batch boundaries fall at many offsets within a row.
-const RowCase kRowCases[] = {
-    {17, 0, 3, 58, 40, "17: 0   3:58:40"},
-    {9, 50, 12, 7, 9, " 9:50  12: 7: 9"},
-    {100, 5, 0, 0, 0, "100: 5   0: 0: 0"},
+const std::string_view kRowTexts[] = {
+    "17: 0   3:58:40\r\n",
+    " 9:50  12: 7: 9\r\n",
+    "100: 5   0: 0: 0\r\n",
 };
 
 // The text of the header and `rows` rows, as the writer should produce it.
@@ -78,19 +67,13 @@ std::string table_text(int rows) {
                      "Datum: 20.2.2001, Zemepisna delka=13.97\r\n"
                      "\r\n"
                      "  UT   Mistni hvezdny cas\r\n";
-  for (int row = 0; row < rows; ++row) {
-    text += kRowCases[row % 3].text;
-    text += "\r\n";
-  }
+  for (int row = 0; row < rows; ++row) text += kRowTexts[row % 3];
   return text;
 }
 
-void write_table(TableWriter& table, int rows) {
-  table.write_header(worked_example());
-  for (int row = 0; row < rows; ++row) {
-    const RowCase& c = kRowCases[row % 3];
-    table.write_row(c.hodina, c.minuta, sidereal(c));
-  }
+void write_table(BlockFile& table, int rows) {
+  table.put(table_header(worked_example()));
+  for (int row = 0; row < rows; ++row) table.put(kRowTexts[row % 3]);
 }
 
 // How a run ends early: through the failure funnel, or by the interrupt.
@@ -102,7 +85,7 @@ enum class EarlyEnd { failure, interrupt };
   testing_support::default_interrupt_action();
   install_early_end_handler();
   FaultyFileAccess files(Faults{.as_pipe = as_pipe});
-  TableWriter table(files);
+  BlockFile table(kFileName, files);
   table.open();
   write_table(table, rows);
   if (end == EarlyEnd::interrupt) testing_support::deliver_interrupt();
@@ -113,8 +96,8 @@ enum class EarlyEnd { failure, interrupt };
 // blocks of it in the file: none of a block still being filled, and all of
 // those that a batch not yet written holds. A pipe's reader has every whole
 // block too, each written as it filled.
-TEST_F(TableWriterTest, EarlyEndLeavesExactlyTheWholeBlocks) {
-  const std::size_t batch = TableWriter::kBatchBlocks * kBlockSize;
+TEST_F(BlockFileTest, EarlyEndLeavesExactlyTheWholeBlocks) {
+  const std::size_t batch = BlockFile::kBatchBlocks * kBlockSize;
   for (const bool as_pipe : {false, true}) {
     for (const EarlyEnd end : {EarlyEnd::failure, EarlyEnd::interrupt}) {
       for (const int rows : {0, 1, 5, 6, 7, 100, 3772, 3773, 3774, 3775, 9000}) {
@@ -141,163 +124,70 @@ TEST_F(TableWriterTest, EarlyEndLeavesExactlyTheWholeBlocks) {
 
 // A regular file gets its text in batches of whole blocks, and the rest at
 // close: nothing of a batch until it is full.
-TEST_F(TableWriterTest, RegularFileGetsWholeBatchesUntilClosed) {
-  const std::size_t batch = TableWriter::kBatchBlocks * kBlockSize;
-  TableWriter table;
+TEST_F(BlockFileTest, RegularFileGetsWholeBatchesUntilClosed) {
+  const std::size_t batch = BlockFile::kBatchBlocks * kBlockSize;
+  BlockFile table(kFileName, system_file_access());
   table.open();
   write_table(table, 0);
   std::string expected = table_text(0);
   EXPECT_EQ(size_on_disk(), 0U);
   std::size_t row = 0;
   while (expected.size() < 2 * batch + 1000) {
-    const RowCase& c = kRowCases[row++ % 3];
-    table.write_row(c.hodina, c.minuta, sidereal(c));
-    expected += c.text;
-    expected += "\r\n";
+    const std::string_view text = kRowTexts[row++ % 3];
+    table.put(text);
+    expected += text;
     ASSERT_EQ(size_on_disk(), expected.size() / batch * batch) << "after " << expected.size();
   }
   table.close();
   EXPECT_EQ(file_text(), expected);
 }
 
-// Every value a row field can take, against the field formats themselves
-// (the writer keeps their texts rather than forming them per row).
-TEST_F(TableWriterTest, RowIsItsFieldFormatsJoined) {
-  std::string expected;
-  TableWriter table;
-  table.open();
-  for (int v = 0; v < 256; ++v) {
-    const auto clock = static_cast<std::uint8_t>(v);
-    const SiderealTime t{Real(static_cast<double>(v % 24)), Real(static_cast<double>(v % 60)),
-                         Real(static_cast<double>(59 - v % 60))};
-    table.write_row(clock, static_cast<std::uint8_t>(255 - v), t);
-    expected += format_integer(v, 2) + ":" + format_integer(255 - v, 2) + "  " +
-                format_real(t.hours, 2, 0) + ":" + format_real(t.minutes, 2, 0) + ":" +
-                format_real(t.seconds, 2, 0) + "\r\n";
-  }
-  table.close();
-  EXPECT_EQ(file_text(), expected);
-}
-
-// Rows given as seconds of the day: the rows of their fields, also where one
-// lies across the end of a batch.
-TEST_F(TableWriterTest, TimeOfDayRowIsTheRowOfItsFields) {
-  const std::size_t batch = TableWriter::kBatchBlocks * kBlockSize;
-  std::string expected = table_text(0);
-  TableWriter table;
-  table.open();
-  write_table(table, 0);
-  for (std::int32_t n = 0; expected.size() < 2 * batch + 1000; n += 4099) {
-    const std::int32_t seconds = n % 86400;
-    const auto hodina = static_cast<std::uint8_t>(seconds % 24);
-    const auto minuta = static_cast<std::uint8_t>(seconds % 60);
-    table.write_row(hodina, minuta, seconds);
-    expected += RowText(hodina, minuta, testing_support::clock_fields(seconds)).view();
-  }
-  table.close();
-  EXPECT_EQ(file_text(), expected);
-}
-
-// A day's rows at once are the rows write_row writes one by one, also across
-// the end of a batch and from any clock time; they stop at the first clock
-// time whose seconds are negative, where the caller writes a row of its own.
-TEST_F(TableWriterTest, RowsOfADayAreItsRowsOneByOne) {
-  const std::size_t batch = TableWriter::kBatchBlocks * kBlockSize;
-  const auto seconds_of = [](int clock_minute) -> std::int32_t {
-    return clock_minute / 10 % 50 == 37 ? -1 : clock_minute * 59 % 86400;  // 3 a day undecided
-  };
-  const auto row_of = [](int clock_minute, std::int32_t seconds) {
-    return std::string(RowText(static_cast<std::uint8_t>(clock_minute / 60),
-                               static_cast<std::uint8_t>(clock_minute % 60),
-                               testing_support::clock_fields(seconds))
-                           .view());
-  };
-  const RowCase& own = kRowCases[2];
-  std::string expected = table_text(0);
-  TableWriter table;
-  table.open();
-  write_table(table, 0);
-  for (int day = 0; expected.size() < 2 * batch + 1000; ++day) {
-    const int first = day % 10 + day % 7 * 10;
-    const int rows = (1439 - first) / 10 + 1 - day % 3;  // some days end early
-    SCOPED_TRACE(::testing::Message() << "day " << day << " from " << first);
-    for (int row = 0; row < rows;) {
-      const int clock = first + row * 10;
-      const int written = table.write_time_of_day_rows(clock, rows - row, seconds_of);
-      for (int k = 0; k < written; ++k) {
-        expected += row_of(clock + k * 10, seconds_of(clock + k * 10));
-      }
-      row += written;
-      if (row == rows) break;
-      ASSERT_LT(seconds_of(first + row * 10), 0) << "stopped at row " << row;
-      table.write_row(own.hodina, own.minuta, sidereal(own));
-      expected += std::string(own.text) + "\r\n";
-      ++row;
-    }
-  }
-  table.close();
-  EXPECT_EQ(file_text(), expected);
-}
-
-// A SiderealTime outside a time of day (which compute_sidereal_time never
-// gives) is still written by the field formats.
-TEST_F(TableWriterTest, ValuesOutsideATimeOfDayAreWrittenAsTheyCome) {
-  TableWriter table;
-  table.open();
-  table.write_row(9, 0, {Real{100}, Real{7.5L}, Real{60}});
-  table.write_row(9, 10, {Real{-1}, Real{0.25L}, Real{59}});
-  table.close();
-  EXPECT_EQ(file_text(), " 9: 0  100: 8:60\r\n 9:10  -1: 0:59\r\n");
-}
-
-TEST_F(TableWriterTest, ExistingFileIsTruncated) {
+TEST_F(BlockFileTest, ExistingFileIsTruncated) {
   {
     std::ofstream old(kFileName, std::ios::binary);
     old << std::string(5000, 'x');
   }
-  TableWriter table;
+  BlockFile table(kFileName, system_file_access());
   table.open();
-  table.write_row(17, 0, sidereal({17, 0, 3, 58, 40, ""}));
+  table.put(kRowTexts[0]);
   table.close();
   EXPECT_EQ(file_text(), "17: 0   3:58:40\r\n");
 }
 
 // ---- Through a file access with faults ------------------------------------
 
-constexpr std::size_t kBatch = TableWriter::kBatchBlocks * kBlockSize;
+constexpr std::size_t kBatch = BlockFile::kBatchBlocks * kBlockSize;
 
-// The rows of a table whose text, the header included, is exactly `size`
-// bytes (at least the header and one row): 17-byte rows, then one whose
-// hours field is as wide as the rest needs.
+// The texts of a table that is exactly `size` bytes, the header included
+// (at least the header and one row): 17-byte rows, then one of the length
+// that the rest needs, each put in by itself.
 struct SizedTable {
-  std::vector<SiderealTime> rows;  // each at 17:00 UT
+  std::vector<std::string> rows;
   std::string text;
 };
 
 SizedTable table_of_size(std::size_t size) {
   SizedTable table{{}, table_text(0)};
-  const auto add = [&table](double hours) {
-    const SiderealTime t{Real{hours}, Real{58}, Real{40}};
-    table.rows.push_back(t);
-    table.text += RowText(17, 0, t).view();
+  const auto add = [&table](std::string row) {
+    table.text += row;
+    table.rows.push_back(std::move(row));
   };
   constexpr std::size_t kRow = 17;  // "17: 0   3:58:40" CR LF
-  while (size - table.text.size() >= 2 * kRow) add(3);
-  // 15 bytes and the hours: a whole number of 2 to 18 digits.
-  const std::size_t digits = size - table.text.size() - (kRow - 2);
-  add(std::pow(10.0, static_cast<double>(digits - 1)));  // exact up to 10^22
+  while (size - table.text.size() >= 2 * kRow) add(std::string(kRowTexts[0]));
+  // The last row, 17 to 33 bytes.
+  add(std::string(size - table.text.size() - 2, '7') + "\r\n");
   return table;
 }
 
-void write_sized(TableWriter& table, const SizedTable& sized) {
-  table.write_header(worked_example());
-  for (const SiderealTime& t : sized.rows) table.write_row(17, 0, t);
+void write_sized(BlockFile& table, const SizedTable& sized) {
+  table.put(table_header(worked_example()));
+  for (const std::string& row : sized.rows) table.put(row);
 }
 
 // A table of `size` bytes reaches the file whole through a normal close:
 // its last byte, the last block and the last batch included, also when the
 // disk takes every write a few bytes at a time and signals interrupt some.
-TEST_F(TableWriterTest, EveryByteReachesTheFileAtClose) {
+TEST_F(BlockFileTest, EveryByteReachesTheFileAtClose) {
   const struct {
     const char* what;
     bool as_pipe;
@@ -320,7 +210,7 @@ TEST_F(TableWriterTest, EveryByteReachesTheFileAtClose) {
       FaultyFileAccess files(Faults{.most_per_write = faults ? 1000U : 0U,
                                     .interrupt_every = faults ? 3 : 0,
                                     .as_pipe = c.as_pipe});
-      TableWriter table(files);
+      BlockFile table(kFileName, files);
       table.open();
       write_sized(table, sized);
       table.close();
@@ -332,9 +222,9 @@ TEST_F(TableWriterTest, EveryByteReachesTheFileAtClose) {
 // One writer opened twice, as two runs in one process: the second table
 // starts at the beginning of the file, with an empty buffer, whatever the
 // first left.
-TEST_F(TableWriterTest, EachOpenStartsAFreshTable) {
+TEST_F(BlockFileTest, EachOpenStartsAFreshTable) {
   FaultyFileAccess files(Faults{});
-  TableWriter table(files);
+  BlockFile table(kFileName, files);
   table.open();
   write_table(table, 5000);
   table.close();
@@ -351,7 +241,7 @@ TEST_F(TableWriterTest, EachOpenStartsAFreshTable) {
   testing_support::default_interrupt_action();
   install_early_end_handler();
   FaultyFileAccess files(faults);
-  TableWriter table(files);
+  BlockFile table(kFileName, files);
   table.open();
   write_table(table, rows);
   if (end == EarlyEnd::interrupt) testing_support::deliver_interrupt();
@@ -375,7 +265,7 @@ std::string write_failure_pattern(int number, int block) {
 // rows are written, at close, or when an early end puts out the pending
 // blocks. An error that is not a lack of space ends the run where the batch
 // stopped.
-TEST_F(TableWriterTest, FullDiskLeavesTheBlocksOfABlockAtATimeWriter) {
+TEST_F(BlockFileTest, FullDiskLeavesTheBlocksOfABlockAtATimeWriter) {
   using Refusal = Faults::Refusal;
   const int rows = 9000;  // 151 KiB: two whole batches and a part
   const std::string text = table_text(rows);
@@ -426,7 +316,7 @@ TEST_F(TableWriterTest, FullDiskLeavesTheBlocksOfABlockAtATimeWriter) {
 
 // The pending blocks that an interrupt puts out meet a full disk: that
 // failure is reported, not the interrupt's silent 255.
-TEST_F(TableWriterTest, InterruptMeetingAFullDiskReportsIt) {
+TEST_F(BlockFileTest, InterruptMeetingAFullDiskReportsIt) {
   const int rows = 100;  // 1.9 KB: all of it pending
   EXPECT_EXIT(write_through_then_end(Faults{.space = 300}, rows, EarlyEnd::interrupt),
               ::testing::ExitedWithCode(kFailureDiskFull),
@@ -436,13 +326,13 @@ TEST_F(TableWriterTest, InterruptMeetingAFullDiskReportsIt) {
 
 // A close that reports an error (a write the system deferred, a quota over
 // NFS) fails the run at the close, the table complete.
-TEST_F(TableWriterTest, FailedCloseIsReported) {
+TEST_F(BlockFileTest, FailedCloseIsReported) {
   const int number = platform::file_failure_number(testing_support::kDeviceFailure);
   EXPECT_EXIT(
       {
         ::dup2(STDERR_FILENO, STDOUT_FILENO);
         FaultyFileAccess files(Faults{.close_error = testing_support::kDeviceFailure});
-        TableWriter table(files);
+        BlockFile table(kFileName, files);
         table.open();
         write_table(table, 10);
         table.close();
@@ -485,7 +375,7 @@ const Request kRequests[] = {
   testing_support::default_interrupt_action();
   install_early_end_handler();
   FaultyFileAccess files(Faults{.call_before_write = attempt, .call = request.deliver});
-  TableWriter table(files);
+  BlockFile table(kFileName, files);
   table.open();
   write_table(table, rows);
   report_run_failure(kFailureRange, {FailureArea::clock_step, 1});
@@ -495,7 +385,7 @@ const Request kRequests[] = {
 // before the process ends as the request ends it: in the write of a batch,
 // and in the failure report's own write of the pending blocks, which the
 // request must find still registered.
-TEST_F(TableWriterTest, RequestWithinAWriteLeavesTheWholeBlocks) {
+TEST_F(BlockFileTest, RequestWithinAWriteLeavesTheWholeBlocks) {
   const struct {
     const char* where;
     int rows;
@@ -526,7 +416,7 @@ TEST_F(TableWriterTest, RequestWithinAWriteLeavesTheWholeBlocks) {
 
 #if !defined(_WIN32)
 // A new zenota.txt gets mode 0666 less the umask.
-TEST_F(TableWriterTest, NewFileModeIsTheUmasks) {
+TEST_F(BlockFileTest, NewFileModeIsTheUmasks) {
   const struct {
     mode_t umask;
     mode_t mode;
@@ -535,7 +425,7 @@ TEST_F(TableWriterTest, NewFileModeIsTheUmasks) {
     SCOPED_TRACE(::testing::Message() << "umask 0" << std::oct << c.umask);
     fs::remove(kFileName);
     const mode_t previous = ::umask(c.umask);
-    TableWriter table;
+    BlockFile table(kFileName, system_file_access());
     table.open();
     table.close();
     ::umask(previous);

@@ -1,14 +1,8 @@
-#include "table/table_writer.hpp"
+#include "table/block_file.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <span>
-#include <string>
-
-#include "common/title.hpp"
-#include "table/number_format.hpp"
-#include "table/row_text.hpp"
 
 namespace zenota {
 namespace {
@@ -92,14 +86,14 @@ platform::WriteOutcome write_batch(FileAccess& files, platform::File file,
 
 }  // namespace
 
-TableWriter::~TableWriter() {
+BlockFile::~BlockFile() {
   if (file_ == platform::kNoFile) return;
   register_pending_output(nullptr);
   files_.close_file(file_);
 }
 
-void TableWriter::open() {
-  const platform::OpenedFile opened = files_.create_file(kFileName);
+void BlockFile::open() {
+  const platform::OpenedFile opened = files_.create_file(name_);
   if (opened.file == platform::kNoFile) {
     report(file_failure(opened.error, FailureArea::table_create));
   }
@@ -114,45 +108,7 @@ void TableWriter::open() {
   if (batching_ == Batching::batches) register_pending_output(this);
 }
 
-void TableWriter::write_header(const RunParameters& p) {
-  // Formed whole first: an early end meanwhile finds nothing of it.
-  std::string header{kTitleLine};
-  header += kLineEnd;
-  header += kDatePrefix;
-  header += format_real(p.den, kDateWidth, kDateDecimals);
-  header += kDateSeparator;
-  header += format_real(p.mesic, kDateWidth, kDateDecimals);
-  header += kDateSeparator;
-  header += format_real(p.rok, kDateWidth, kDateDecimals);
-  header += kLongitudePrefix;
-  header += format_real(p.zemepisna_delka, kLongitudeWidth, kLongitudeDecimals);
-  header += kLineEnd;
-  header += kLineEnd;
-  header += kColumnHeading;
-  header += kLineEnd;
-  append(header);
-}
-
-void TableWriter::write_row(std::uint8_t hodina, std::uint8_t minuta, SiderealTime t) {
-  const std::size_t used = used_.load(std::memory_order_relaxed);
-  if (capacity_ - used < RowText::kCapacity) {
-    append(RowText(hodina, minuta, t).view());  // across the end of the buffer
-    return;
-  }
-  // Straight into the buffer: an early end meanwhile sees only up to used_.
-  const char* end = RowText::put(buffer_.get() + used, hodina, minuta, t);
-  const auto now_used = static_cast<std::size_t>(end - buffer_.get());
-  used_.store(now_used, std::memory_order_release);
-  if (now_used == capacity_) write_out();
-}
-
-void TableWriter::write_row_across_end(int clock_minute, std::int32_t seconds_of_day) {
-  std::array<char, RowText::kTimeOfDaySize> text;
-  RowText::put_time_of_day(text.data(), clock_minute, seconds_of_day);
-  append({text.data(), text.size()});
-}
-
-void TableWriter::close() {
+void BlockFile::close() {
   // An early end during the last write still puts out the whole blocks.
   if (used_.load(std::memory_order_relaxed) > 0) write_out();
   register_pending_output(nullptr);
@@ -161,7 +117,7 @@ void TableWriter::close() {
   if (error != platform::kNoError) report(file_failure(error, FailureArea::table_close));
 }
 
-void TableWriter::append(std::string_view text) {
+void BlockFile::put(std::string_view text) {
   while (!text.empty()) {
     const std::size_t used = used_.load(std::memory_order_relaxed);
     const std::size_t n = std::min(text.size(), capacity_ - used);
@@ -173,7 +129,7 @@ void TableWriter::append(std::string_view text) {
   }
 }
 
-void TableWriter::write_out() {
+void BlockFile::write_out() {
   const std::size_t used = used_.load(std::memory_order_relaxed);
   const std::uint64_t base = base_.load(std::memory_order_relaxed);
   const std::span<const char> text(buffer_.get(), used);
@@ -191,7 +147,7 @@ void TableWriter::write_out() {
   base_.store(base + used, std::memory_order_release);
 }
 
-std::optional<RunFailure> TableWriter::write_pending() const noexcept {
+std::optional<RunFailure> BlockFile::write_pending() const noexcept {
   const std::size_t whole = used_.load(std::memory_order_acquire) / kBlockSize * kBlockSize;
   const std::uint64_t base = base_.load(std::memory_order_acquire);
   if (whole == 0) return std::nullopt;
