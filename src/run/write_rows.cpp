@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -36,7 +37,7 @@ void write_rows(const RunParameters& p, BlockFile& file) {
     std::array<char, kLongestRow> text;
     const std::int32_t seconds = chain_seconds(gmst0, record.hodina, record.minuta, longitude);
     const char* end = put_row_at_fields(text.data(), record.hodina, record.minuta, seconds);
-    file.put({text.data(), end});
+    file.put({text.data(), static_cast<std::size_t>(end - text.data())});
     advance_clock(record);
     --rows_left;
   }
