@@ -154,7 +154,8 @@ MINGW_TOOLCHAIN := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 # test under wine gets up to three tries; a fault of the program fails all
 # three.
 WINE_TRIES := --repeat until-pass:3
-WINE_E2E_TARGETS := zenota zenota_e2e_tests_wine zenota_e2e_extreme_tests_wine zenota_wine_tests
+WINE_E2E_TARGETS := zenota zenota_e2e_tests_wine zenota_e2e_extreme_tests_wine zenota_wine_tests \
+  zenota_wine_lock_tests
 
 .PHONY: windows test-windows deps-windows deps-test-windows
 
@@ -172,6 +173,7 @@ test-windows: windows deps-test-windows
 	  -DZENOTA_WINDOWS_PROGRAM=$(CURDIR)/build/windows/zenota.exe
 	cmake --build build/wine-e2e -j $(JOBS) $(addprefix --target ,$(WINE_E2E_TARGETS))
 	env $(WINE_ENV) ctest --test-dir build/wine-e2e -R '^wine[.]' --output-on-failure -j $(JOBS) $(WINE_TRIES)
+	env $(WINE_ENV) ctest --test-dir build/wine-e2e -R '^wine_lock[.]' --output-on-failure -j $(JOBS)
 	JOBS=$(JOBS) sh scripts/windows-reproducible.sh
 
 deps-windows:

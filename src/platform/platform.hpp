@@ -60,15 +60,19 @@ struct OpenedFile {
 // Opens the file `name` in the current directory for writing, creating it
 // with ordinary attributes when it is missing (POSIX: mode 0666 less the
 // umask), then waits for an exclusive lock on it that another run of the
-// program would also wait for, and only then, when it is a regular file,
-// truncates it (a pipe or a device is never truncated). The lock goes with
-// the file when it is closed or the process ends; where the file system has
-// no locks the file is used unlocked. The file never takes the place of a
-// standard descriptor (POSIX: 0, 1 or 2) that the program started without,
-// and is not inherited by programs the process might start. When its kind
-// cannot be told (the system's query of it fails), it is closed untouched
-// and that failure is the outcome.
-OpenedFile create_file(const char* name) noexcept;
+// program would also wait for, whichever system's build it is where both
+// reach the file (a POSIX run and a Windows run under wine, or across
+// Samba or NFS), and only then, when it is a regular file, truncates it (a
+// pipe or a device is never truncated). When another run holds the lock,
+// `waiting_notice` goes to standard error first, once, if that is a
+// terminal (a console on Windows); nothing is said otherwise. The lock goes
+// with the file when it is closed or the process ends; where the file
+// system has no locks the file is used unlocked. The file never takes the
+// place of a standard descriptor (POSIX: 0, 1 or 2) that the program started
+// without, and is not inherited by programs the process might start. When
+// its kind cannot be told (the system's query of it fails), it is closed
+// untouched and that failure is the outcome.
+OpenedFile create_file(const char* name, std::string_view waiting_notice) noexcept;
 
 struct WriteOutcome {
   std::size_t written = 0;       // bytes the file took, from the start of data

@@ -1,12 +1,14 @@
 #include "table/file_access.hpp"
 
+#include "table/waiting_notice.hpp"
+
 namespace zenota {
 namespace {
 
 class SystemFileAccess final : public FileAccess {
  public:
   platform::OpenedFile create_file(const char* name) noexcept override {
-    return platform::create_file(name);
+    return platform::create_file(name, kWaitingNotice);
   }
   platform::WriteOutcome write_file(platform::File file,
                                     std::span<const char> data) noexcept override {

@@ -11,7 +11,8 @@
 namespace zenota {
 
 // Each function does what the platform function of the same name does
-// (create_file, write_file, write_file_at, close_file),
+// (create_file, with the notice of table/waiting_notice.hpp while it waits
+// for another run; write_file, write_file_at, close_file),
 // with its async-signal-safety: writes are single attempts, which the
 // writer continues and retries.
 class FileAccess {

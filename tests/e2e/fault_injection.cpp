@@ -181,6 +181,52 @@ TraceOutcome trace_to_table_open_and_limit_files(pid_t pid, rlim_t limit) {
   }
 }
 
+TraceOutcome trace_and_send_during_handler(pid_t pid, int first, int second) {
+  TraceOutcome outcome;
+  const auto give_up = [&outcome, pid](const std::string& what) {
+    outcome.error = what;
+    ::kill(pid, SIGKILL);
+    outcome.end_status = wait_for(pid);
+    return outcome;
+  };
+  int status = wait_for(pid);  // the SIGTRAP of the exec, as above
+  if (!WIFSTOPPED(status)) {
+    outcome.end_status = status;
+    return outcome;
+  }
+  if (::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+               ptrace_data(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL)) != 0) {
+    return give_up(std::string("PTRACE_SETOPTIONS: ") + std::strerror(errno));
+  }
+  int pending_signal = 0;
+  int writes_at = 0;  // pwrite calls entered
+  for (;;) {
+    if (::ptrace(PTRACE_SYSCALL, pid, nullptr,
+                 ptrace_data(static_cast<std::uintptr_t>(pending_signal))) != 0) {
+      return give_up(std::string("PTRACE_SYSCALL: ") + std::strerror(errno));
+    }
+    status = wait_for(pid);
+    if (!WIFSTOPPED(status)) {
+      outcome.end_status = status;
+      if (writes_at < 2) outcome.error = "the program made fewer than two writes at an offset";
+      return outcome;
+    }
+    pending_signal = 0;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      pending_signal = WSTOPSIG(status);
+      continue;
+    }
+    __ptrace_syscall_info call{};
+    if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, ptrace_data(sizeof call), &call) <= 0) {
+      return give_up(std::string("PTRACE_GET_SYSCALL_INFO: ") + std::strerror(errno));
+    }
+    if (call.op != PTRACE_SYSCALL_INFO_ENTRY || call.entry.nr != SYS_pwrite64) continue;
+    ++writes_at;
+    if (writes_at == 1) ::kill(pid, first);
+    if (writes_at == 2) ::kill(pid, second);
+  }
+}
+
 namespace {
 
 // Reads away what waits on a non-blocking descriptor.

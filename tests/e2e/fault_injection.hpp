@@ -49,6 +49,17 @@ struct TraceOutcome {
 // untraced.
 TraceOutcome trace_to_table_open_and_limit_files(pid_t pid, rlim_t limit);
 
+// ---- A request while another one's handler runs --------------------------
+
+// Follows `pid`, which stopped itself with PTRACE_TRACEME before exec, to
+// its end, handing every signal on to it: sends it `first` at the entry of
+// its first pwrite(2), which writes the first batch of a regular zenota.txt,
+// and `second` at the entry of the next one, which the handler of `first`
+// makes as it puts out that batch again (the batch was not yet counted as
+// written when the signal came). So `second` comes while the handler of
+// `first` runs, whatever the machine's speed.
+TraceOutcome trace_and_send_during_handler(pid_t pid, int first, int second);
+
 // ---- A stopped terminal --------------------------------------------------
 
 // Stops the output of the pseudo-terminal (master, slave) as Ctrl-S does, and

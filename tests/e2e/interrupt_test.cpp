@@ -24,6 +24,7 @@
 #include "signal_moments.hpp"
 #include "support/scratch_directory.hpp"
 #include "table/table_layout.hpp"
+#include "table/waiting_notice.hpp"
 #include "table_text.hpp"
 
 namespace zenota::e2e {
@@ -49,6 +50,18 @@ bool read_from(int fd, std::string& out, std::size_t wanted) {
     if (n > 0) out.append(buffer.data(), static_cast<std::size_t>(n));
   }
   return true;
+}
+
+// Waits until the process sleeps in a call that `wanted` takes. False on a
+// timeout.
+template <typename Wanted>
+bool waits_in(pid_t pid, Wanted wanted) {
+  for (int attempt = 0; attempt < kWaitMilliseconds; ++attempt) {
+    const std::optional<SleepingCall> call = sleeping_call(pid);
+    if (call && wanted(*call)) return true;
+    ::usleep(1000);
+  }
+  return false;
 }
 
 // zenota.txt is a FIFO here: the program's writes wait for the test to read
@@ -183,6 +196,50 @@ TEST(Interrupt, TerminationAndHangUpKeepWholeBlocksAndEndBySignal) {
   }
 }
 
+// A request that comes while another one's handler runs is held off, and
+// the process ends as the first request ends it: SIGTERM or SIGHUP as the
+// first batch is written, then SIGINT while their handler puts that batch
+// out again, end it by their signal, not with the interrupt's 255; SIGINT
+// first, then SIGTERM, with 255. The program is traced, so that the second
+// comes inside the handler on any machine. The file keeps the first batch.
+TEST(Interrupt, ARequestDuringAnothersHandlerIsHeldOff) {
+  if (program_under_node()) GTEST_SKIP() << kNodeSignals;
+  if (program_under_wine()) GTEST_SKIP() << "SIGTERM and SIGHUP are POSIX's";
+  if (program_under_qemu()) {
+    GTEST_SKIP() << "the program is traced, and under qemu the tracer would see qemu's calls";
+  }
+  const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
+  const TableRun complete = run_in_fresh_directory(args);
+  ASSERT_TRUE(complete.table.has_value());
+  constexpr std::size_t kBatch = 65536;
+  ASSERT_GT(complete.table->size(), kBatch);
+  const struct {
+    int first;
+    int second;
+    int exit_status;  // -1: ended by the first signal
+  } cases[] = {
+      {SIGTERM, SIGINT, -1},
+      {SIGHUP, SIGINT, -1},
+      {SIGINT, SIGTERM, 255},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "signal " << c.first << ", then " << c.second);
+    const ScratchDirectory dir;
+    const ProgramResult result =
+        run_program(args, RunOptions{.directory = dir.path(),
+                                     .request_during_handler = RunOptions::RequestDuringRequest{
+                                         .first = c.first, .second = c.second}});
+    if (result.setup_error.starts_with("ptrace")) {
+      GTEST_SKIP() << "cannot trace the program (" << result.setup_error << ")";
+    }
+    EXPECT_EQ(result.setup_error, "");
+    EXPECT_EQ(result.signal, c.exit_status < 0 ? c.first : 0);
+    EXPECT_EQ(result.exit_status, c.exit_status);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(read_file(dir / kFileName), complete.table->substr(0, kBatch));
+  }
+}
+
 // Two runs with different tables started together in one folder: each takes
 // the file in turn, so it always holds one whole table, never a mix.
 TEST(TwoRuns, StartedTogetherLeaveOneWholeTable) {
@@ -241,28 +298,65 @@ TEST(TwoRuns, SecondWaitsForAStoppedFirst) {
   EXPECT_TRUE(received == *alone.table + *alone.table) << "not the two tables one after the other";
 }
 
-// The system call that a process sleeps in, as /proc/<pid>/syscall shows
-// it: the call's number and its first three arguments.
-struct SleepingCall {
-  long number = -1;
-  std::array<unsigned long long, 3> args{};
-};
-
-// Waits until the process sleeps in a call that `wanted` takes. False on a
-// timeout.
-template <typename Wanted>
-bool waits_in(pid_t pid, Wanted wanted) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
-  for (int attempt = 0; attempt < kWaitMilliseconds; ++attempt) {
-    std::ifstream in(path);
-    SleepingCall call;
-    if (in >> call.number >> std::hex >> call.args[0] >> call.args[1] >> call.args[2] &&
-        wanted(call)) {
-      return true;
-    }
-    ::usleep(1000);
+// A run that waits for another says so, once, on standard error when that
+// is a terminal, and nothing anywhere else: not when standard error is a
+// pipe, and not when it does not wait. The first run is stopped in the
+// middle of its table (written to a FIFO), and the second is seen waiting
+// for the lock before the first goes on.
+TEST(TwoRuns, AWaitingRunSaysSoOnATerminal) {
+  if (program_under_node()) GTEST_SKIP() << kNodeTwoRuns;
+  if (program_under_wine()) {
+    GTEST_SKIP() << "stopping a process is POSIX's, and under wine a terminal is behind wine's own "
+                    "console";
   }
-  return false;
+  if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/<pid>/syscall to watch";
+  const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
+  const TableRun alone = run_in_fresh_directory(args);
+  ASSERT_TRUE(alone.table.has_value());
+  const struct {
+    const char* what;
+    ErrorOutput error_output;
+    bool waits;
+    std::string_view said;
+  } cases[] = {
+      {"waits, standard error a terminal", ErrorOutput::terminal, true, kWaitingNotice},
+      {"waits, standard error a pipe", ErrorOutput::captured, true, ""},
+      {"does not wait, standard error a terminal", ErrorOutput::terminal, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScratchDirectory dir;
+    const RunOptions second_options{.directory = dir.path(), .error_output = c.error_output};
+    if (!c.waits) {
+      const ProgramResult result = run_program(args, second_options);
+      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_EQ(result.output, "");
+      EXPECT_EQ(result.error_output, c.said);
+      EXPECT_EQ(read_file(dir / kFileName), alone.table);
+      continue;
+    }
+    ASSERT_EQ(::mkfifo((dir / kFileName).c_str(), 0600), 0);
+    ProgramProcess first(args, {dir.path()});
+    const int fifo = ::open((dir / kFileName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fifo, 0);
+    std::string received;
+    ASSERT_TRUE(read_from(fifo, received, kBlockSize));  // the first holds the file
+    ASSERT_EQ(::kill(first.pid(), SIGSTOP), 0);
+    ProgramProcess second(args, second_options);
+    EXPECT_TRUE(waits_in(second.pid(), [](const SleepingCall& call) {
+      return call.number == SYS_flock || (call.number == SYS_fcntl && call.args[1] == F_OFD_SETLKW);
+    })) << "the second was not seen waiting for the lock";
+    ASSERT_EQ(::kill(first.pid(), SIGCONT), 0);
+    ASSERT_TRUE(read_from(fifo, received, std::string::npos));
+    ::close(fifo);
+    EXPECT_EQ(first.finish().exit_status, 0);
+    const ProgramResult result = second.finish();
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output, "") << "nothing on standard output";
+    EXPECT_EQ(result.error_output, c.said);
+    EXPECT_TRUE(received == *alone.table + *alone.table)
+        << "not the two tables one after the other";
+  }
 }
 
 // Waits until the process sleeps in write(2) on its standard output.
@@ -270,19 +364,6 @@ bool blocked_writing_output(pid_t pid) {
   return waits_in(pid, [](const SleepingCall& call) {
     return call.number == SYS_write && call.args[0] == STDOUT_FILENO;
   });
-}
-
-// True once the process has ended, within `seconds`; it is left to reap.
-bool ends_within(pid_t pid, int seconds) {
-  for (int tick = 0; tick < seconds * 100; ++tick) {
-    siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-        info.si_pid == pid) {
-      return true;
-    }
-    ::usleep(10000);
-  }
-  return false;
 }
 
 // Standard output is a full pipe that nobody reads, so the help or version

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <string_view>
 #include <utility>
 
@@ -146,6 +147,7 @@ struct ChildPlan {
   uid_t nobody_uid = 0;     // 0: not found
   gid_t nobody_gid = 0;
   int output = -1;  // becomes standard output, if >= 0
+  int error = -1;   // becomes standard error, if >= 0
   int report = -1;  // where a failed step is reported
   pid_t parent = 0;
   ReadOnlyMount read_only_mount;  // RunOptions::read_only_directory
@@ -232,13 +234,15 @@ void set_standard_descriptors(const RunOptions& options) {
     }
   }
   if (plan.output >= 0) ::dup2(plan.output, STDOUT_FILENO);
+  if (plan.error >= 0) ::dup2(plan.error, STDERR_FILENO);
   set_standard_descriptors(options);
   // A test that hangs and is killed takes the program with it. Set after the
   // change of user, which would clear it.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != plan.parent) ::_exit(127);
   // Stops at exec, for the test to follow.
-  if (options.table_open_file_limit && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+  const bool traced = options.table_open_file_limit || options.request_during_handler;
+  if (traced && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
     fail_in_child(plan.report, Step::trace);
   }
   if (options.failing_close &&
@@ -269,6 +273,8 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const RunOp
     }
   }
 
+  if (!open_error_output(options.error_output)) return;
+
   int setup_fds[2];
   if (::pipe2(setup_fds, O_CLOEXEC) != 0) return;
   setup_fd_ = setup_fds[0];
@@ -277,6 +283,7 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const RunOp
   plan.options = &options;
   plan.directory = options.directory.string();
   plan.output = output_write;
+  plan.error = error_write_fd_;
   plan.report = setup_fds[1];
   plan.parent = ::getpid();
   if (options.read_only_directory) plan.read_only_mount = plan_read_only_mount(plan.directory);
@@ -292,9 +299,8 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const RunOp
   if (pid_ == 0) become_program(plan);
   ::close(setup_fds[1]);
   if (!from_terminal_ && output_write >= 0) ::close(output_write);
-  if (pid_ > 0 && options.table_open_file_limit) {
-    limit_open_files_at_table_open(*options.table_open_file_limit);
-  }
+  close_error_pipe_write_end();
+  if (pid_ > 0) follow(options);
 }
 
 namespace {
@@ -308,6 +314,15 @@ int wait_for(pid_t pid) {
 
 }  // namespace
 
+void ProgramProcess::follow(const RunOptions& options) {
+  if (options.table_open_file_limit) limit_open_files_at_table_open(*options.table_open_file_limit);
+  if (const auto& requests = options.request_during_handler) {
+    TraceOutcome outcome = trace_and_send_during_handler(pid_, requests->first, requests->second);
+    trace_error_ = std::move(outcome.error);
+    end_status_ = outcome.end_status;
+  }
+}
+
 void ProgramProcess::limit_open_files_at_table_open(rlim_t limit) {
   TraceOutcome outcome = trace_to_table_open_and_limit_files(pid_, limit);
   trace_error_ = std::move(outcome.error);
@@ -320,22 +335,59 @@ bool ProgramProcess::stop_terminal() const {
 
 void ProgramProcess::resume_terminal() const { resume_terminal_output(output_fd_, terminal_fd_); }
 
-bool ProgramProcess::open_terminal() {
-  output_fd_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (output_fd_ < 0 || ::grantpt(output_fd_) != 0 || ::unlockpt(output_fd_) != 0) return false;
-  ::fcntl(output_fd_, F_SETFD, FD_CLOEXEC);
+namespace {
+
+// A pseudo-terminal without output processing, its master in `master` and
+// its slave in `slave`; false when it could not be made.
+bool open_pseudo_terminal(int& master, int& slave) {
+  master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return false;
+  ::fcntl(master, F_SETFD, FD_CLOEXEC);
   std::array<char, 64> name{};
-  if (::ptsname_r(output_fd_, name.data(), name.size()) != 0) return false;
-  terminal_fd_ = ::open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (terminal_fd_ < 0) return false;
+  if (::ptsname_r(master, name.data(), name.size()) != 0) return false;
+  slave = ::open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) return false;
   termios mode{};
-  ::tcgetattr(terminal_fd_, &mode);
+  ::tcgetattr(slave, &mode);
   mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // bytes arrive as written
   mode.c_iflag |= IXON;                           // Ctrl-S and Ctrl-Q work
   mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  ::tcsetattr(terminal_fd_, TCSANOW, &mode);
+  ::tcsetattr(slave, TCSANOW, &mode);
+  return true;
+}
+
+}  // namespace
+
+bool ProgramProcess::open_terminal() {
+  if (!open_pseudo_terminal(output_fd_, terminal_fd_)) return false;
   from_terminal_ = true;
   return true;
+}
+
+void ProgramProcess::close_error_pipe_write_end() {
+  // The child's alone from the fork on, so that the pipe ends with the
+  // program; a terminal's slave stays open until its output is read.
+  if (error_write_fd_ < 0 || error_from_terminal_) return;
+  ::close(error_write_fd_);
+  error_write_fd_ = -1;
+}
+
+bool ProgramProcess::open_error_output(ErrorOutput error_output) {
+  switch (error_output) {
+    case ErrorOutput::inherited:
+      return true;
+    case ErrorOutput::captured: {
+      int pipe_fds[2];
+      if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
+      error_fd_ = pipe_fds[0];
+      error_write_fd_ = pipe_fds[1];
+      return true;
+    }
+    case ErrorOutput::terminal:
+      error_from_terminal_ = true;
+      return open_pseudo_terminal(error_fd_, error_write_fd_);
+  }
+  return false;
 }
 
 ProgramProcess::~ProgramProcess() {
@@ -343,7 +395,7 @@ ProgramProcess::~ProgramProcess() {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
-  for (const int fd : {output_fd_, terminal_fd_, setup_fd_}) {
+  for (const int fd : {output_fd_, terminal_fd_, setup_fd_, error_fd_, error_write_fd_}) {
     if (fd >= 0) ::close(fd);
   }
 }
@@ -365,6 +417,12 @@ ProgramResult ProgramProcess::finish() {
     ::fcntl(output_fd_, F_SETFL, O_NONBLOCK);
     append_all(output_fd_, result.output);
   }
+  if (error_fd_ >= 0) {
+    // The program has ended: what it wrote waits in the pipe or the
+    // terminal, whose slave side is still open here.
+    ::fcntl(error_fd_, F_SETFL, O_NONBLOCK);
+    append_all(error_fd_, result.error_output);
+  }
   SetupFailure failure{};
   if (::read(setup_fd_, &failure, sizeof failure) == static_cast<ssize_t>(sizeof failure)) {
     result.setup_error = std::string(step_name(failure.step)) + ": " + std::strerror(failure.error);
@@ -372,6 +430,27 @@ ProgramResult ProgramProcess::finish() {
     result.setup_error = "tracing the program: " + trace_error_;
   }
   return result;
+}
+
+std::optional<SleepingCall> sleeping_call(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  SleepingCall call;
+  if (in >> call.number >> std::hex >> call.args[0] >> call.args[1] >> call.args[2]) return call;
+  return std::nullopt;
+}
+
+bool has_ended(pid_t pid) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid;
+}
+
+bool ends_within(pid_t pid, int seconds) {
+  for (int tick = 0; tick < seconds * 100; ++tick) {
+    if (has_ended(pid)) return true;
+    ::usleep(10000);
+  }
+  return has_ended(pid);
 }
 
 ProgramResult run_program(const std::vector<std::string>& args, const RunOptions& options) {

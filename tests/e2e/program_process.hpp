@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +26,13 @@ enum class Output {
   stopped_terminal,
 };
 
+// Where the program's standard error goes.
+enum class ErrorOutput {
+  inherited,  // the test's own (standard error, or /dev/null when it has none)
+  captured,   // a pipe, read back
+  terminal,   // a pseudo-terminal of its own without output processing, read back
+};
+
 // What fills the pipe of Output::full_pipe.
 inline constexpr char kPipeFill = '#';
 
@@ -36,6 +44,7 @@ struct RunOptions {
   // The program to run; empty: program_path().
   std::string program{};
   Output output = Output::captured;
+  ErrorOutput error_output = ErrorOutput::inherited;
   // The program's TERM; the rest of its environment is the test's.
   std::string terminal_type = "xterm";
   // Root only: the program runs as the user nobody (nobody's ids are looked
@@ -63,6 +72,15 @@ struct RunOptions {
   // limit is lowered there. Standard input, output and error are open, so
   // a limit of 3 leaves no descriptor for the file.
   std::optional<rlim_t> table_open_file_limit{};
+  // The program is traced from exec on, and a request (a signal) comes
+  // while the handler of another runs: `first` as the program writes its
+  // first batch to a regular zenota.txt, `second` as that handler puts the
+  // batch out again (trace_and_send_during_handler).
+  struct RequestDuringRequest {
+    int first = 0;
+    int second = 0;
+  };
+  std::optional<RequestDuringRequest> request_during_handler{};
   // Every close(2) of a descriptor above the standard ones fails with EIO
   // without closing it, as a failing file system's does, by a seccomp
   // filter installed just before exec (support/failing_system_calls.hpp).
@@ -74,9 +92,10 @@ struct ProgramResult {
   // the tracing for table_open_file_limit, and its error), or empty when the
   // program ran as asked.
   std::string setup_error;
-  int exit_status = -1;  // -1 when it ended by a signal
-  int signal = 0;        // the signal that ended it, or 0
-  std::string output;    // all it wrote to standard output
+  int exit_status = -1;      // -1 when it ended by a signal
+  int signal = 0;            // the signal that ended it, or 0
+  std::string output;        // all it wrote to standard output
+  std::string error_output;  // all it wrote to standard error, when captured
 };
 
 // A started program; finish() collects it.
@@ -97,15 +116,22 @@ class ProgramProcess {
 
  private:
   bool open_terminal();
+  bool open_error_output(ErrorOutput error_output);
+  void close_error_pipe_write_end();
   bool stop_terminal() const;
   // Follows the traced program up to its open of zenota.txt and lowers its
   // RLIMIT_NOFILE there (RunOptions::table_open_file_limit).
   void limit_open_files_at_table_open(rlim_t limit);
+  // Follows the traced program as the options ask.
+  void follow(const RunOptions& options);
 
   pid_t pid_ = -1;
-  int output_fd_ = -1;    // read end of the output pipe, or the terminal's master
-  int terminal_fd_ = -1;  // the terminal's slave side, kept open until the end
-  int setup_fd_ = -1;     // reports a failed step before exec
+  int output_fd_ = -1;       // read end of the output pipe, or the terminal's master
+  int terminal_fd_ = -1;     // the terminal's slave side, kept open until the end
+  int setup_fd_ = -1;        // reports a failed step before exec
+  int error_fd_ = -1;        // read end of the error pipe, or the error terminal's master
+  int error_write_fd_ = -1;  // its write end, or the error terminal's slave
+  bool error_from_terminal_ = false;
   bool from_terminal_ = false;
   std::string trace_error_;        // what went wrong while tracing, if anything
   std::optional<int> end_status_;  // the wait status, when tracing collected it
@@ -135,6 +161,23 @@ inline constexpr const char* kNodeFileSystem =
 inline constexpr const char* kNodeSignals = "the web build gets no signals";
 inline constexpr const char* kNodeTwoRuns =
     "each run of the web build has a file system of its own: two runs never share a zenota.txt";
+
+// The system call that a process sleeps in, as /proc/<pid>/syscall shows
+// it: the call's number and its first three arguments.
+struct SleepingCall {
+  long number = -1;
+  std::array<unsigned long long, 3> args{};
+};
+
+// The call that the process sleeps in now, or nullopt (it runs, it has
+// ended, or the system has no /proc/<pid>/syscall).
+std::optional<SleepingCall> sleeping_call(pid_t pid);
+
+// Whether the process has ended; it is left to reap.
+bool has_ended(pid_t pid);
+
+// True once the process has ended, within `seconds`; it is left to reap.
+bool ends_within(pid_t pid, int seconds);
 
 // Runs the program with `args` (those after the program name) to its end.
 ProgramResult run_program(const std::vector<std::string>& args, const RunOptions& options);

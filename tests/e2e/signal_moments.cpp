@@ -62,7 +62,8 @@ std::optional<SignalMoments::Duration> SignalMoments::next() {
   if (given_ > 0 && given_ % kMomentsPerTiming == 0) time_a_complete_run();
   const double fraction = spread(static_cast<unsigned>(given_));
   ++given_;
-  return Duration(static_cast<Duration::rep>(1.25 * fraction * run_length().count()));
+  return Duration(
+      static_cast<Duration::rep>(1.25 * fraction * static_cast<double>(run_length().count())));
 }
 
 }  // namespace zenota::e2e

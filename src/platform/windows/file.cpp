@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/platform.hpp"
 
@@ -19,15 +20,35 @@ HANDLE handle_of(File file) {
 NativeError last_error() { return static_cast<NativeError>(::GetLastError()); }
 
 // The byte that every run locks, far beyond the largest table (about 1.3 MB):
-// a lock over the table itself would stop other programs reading it.
+// a lock over the table itself would stop other programs reading it. The
+// POSIX build locks the same byte (platform/posix/file.cpp), which wine,
+// Samba and NFS carry between the two.
 constexpr std::uint64_t kLockedByte = std::uint64_t{1} << 40U;
 
-// Waits for the exclusive lock on kLockedByte. Where the file system has no
-// locks the file is used unlocked: no run is refused for want of a lock.
-void lock_exclusively(HANDLE handle) {
+// Writes text to standard error when that is a console; nothing else.
+void say_on_console(std::string_view text) {
+  const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (error == nullptr || error == INVALID_HANDLE_VALUE || ::GetConsoleMode(error, &mode) == 0) {
+    return;  // a file, a pipe, or none
+  }
+  DWORD taken = 0;
+  ::WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &taken, nullptr);
+}
+
+// Waits for the exclusive lock on kLockedByte, saying first, when another
+// run holds it, that the run waits. Where the file system has no locks the
+// file is used unlocked: no run is refused for want of a lock.
+void lock_exclusively(HANDLE handle, std::string_view waiting_notice) {
   OVERLAPPED where{};
   where.Offset = static_cast<DWORD>(kLockedByte & 0xFFFF'FFFFU);
   where.OffsetHigh = static_cast<DWORD>(kLockedByte >> 32U);
+  if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where) !=
+      0) {
+    return;
+  }
+  if (::GetLastError() != ERROR_LOCK_VIOLATION) return;  // no locks here
+  say_on_console(waiting_notice);
   ::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &where);
 }
 
@@ -66,7 +87,7 @@ WriteOutcome write_all(std::span<const char> data, WriteSome write_some) noexcep
 
 }  // namespace
 
-OpenedFile create_file(const char* name) noexcept {
+OpenedFile create_file(const char* name, std::string_view waiting_notice) noexcept {
   // The name in the system's ANSI code page, as the C runtime gave the
   // arguments; room for any path the ANSI calls take.
   std::array<wchar_t, MAX_PATH> wide{};
@@ -82,7 +103,7 @@ OpenedFile create_file(const char* name) noexcept {
       ::CreateFileW(wide.data(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return {kNoFile, last_error()};
-  lock_exclusively(handle);
+  lock_exclusively(handle, waiting_notice);
   // A file whose kind cannot be told is neither emptied nor written: an
   // earlier table in it stays whole.
   ::SetLastError(NO_ERROR);

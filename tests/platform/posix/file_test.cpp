@@ -87,7 +87,7 @@ TEST_F(PosixFileTest, FileWhoseKindCannotBeToldIsAFailure) {
     if (!fail_system_calls(testing_support::kFileStatusCalls, EIO, STDERR_FILENO + 1)) {
       return std::string(kSkip) + "no seccomp filter";
     }
-    const OpenedFile opened = create_file(kFileName);
+    const OpenedFile opened = create_file(kFileName, "");
     if (opened.file != kNoFile) return "the file was opened";
     if (opened.error != EIO) return error_text("failed with", opened.error);
     return {};
@@ -99,7 +99,7 @@ TEST_F(PosixFileTest, FileWhoseKindCannotBeToldIsAFailure) {
 // server): close_file returns it.
 TEST_F(PosixFileTest, FailedCloseReportsTheSystemsError) {
   EXPECT_CHILD_REPORTS_NOTHING(in_child([]() -> std::string {
-    const OpenedFile opened = create_file(kFileName);
+    const OpenedFile opened = create_file(kFileName, "");
     if (opened.file == kNoFile) return error_text("not created:", opened.error);
     if (!fail_system_calls({SYS_close}, EIO, STDERR_FILENO + 1)) {
       return std::string(kSkip) + "no seccomp filter";
@@ -121,7 +121,7 @@ TEST_F(PosixFileTest, NoDescriptorAboveTheStandardOnesIsTooManyOpenFiles) {
       const rlimit three{3, 3};
       if (::setrlimit(RLIMIT_NOFILE, &three) != 0) return "setrlimit failed";
       ::close(closed);
-      const OpenedFile opened = create_file(kFileName);
+      const OpenedFile opened = create_file(kFileName, "");
       if (opened.file != kNoFile) return "the file was opened";
       if (file_failure_number(opened.error) != kFailureTooManyOpenFiles) {
         return error_text("failed with", opened.error);

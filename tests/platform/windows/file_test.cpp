@@ -44,7 +44,7 @@ TEST_F(WindowsFileTest, CreationFailsWithTheSystemsCode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const OpenedFile opened = create_file(c.name);
+    const OpenedFile opened = create_file(c.name, "");
     EXPECT_EQ(opened.file, kNoFile);
     EXPECT_EQ(opened.error, c.error);
     EXPECT_EQ(file_failure_number(opened.error), c.failure);
@@ -55,7 +55,7 @@ TEST_F(WindowsFileTest, CreationFailsWithTheSystemsCode) {
 // reports no error (the "already exists" of a successful call is not one).
 TEST_F(WindowsFileTest, CreationReplacesAnExistingFile) {
   std::ofstream(kFileName, std::ios::binary) << std::string(1000, 'x');
-  const OpenedFile opened = create_file(kFileName);
+  const OpenedFile opened = create_file(kFileName, "");
   ASSERT_NE(opened.file, kNoFile);
   EXPECT_EQ(opened.error, kNoError);
   EXPECT_TRUE(opened.regular);
@@ -66,7 +66,7 @@ TEST_F(WindowsFileTest, CreationReplacesAnExistingFile) {
 // write_file_at puts its bytes at the offset and leaves the position where
 // write_file left it; writing the same bytes there again changes nothing.
 TEST_F(WindowsFileTest, WritesAtAnOffsetLeaveThePosition) {
-  const OpenedFile opened = create_file(kFileName);
+  const OpenedFile opened = create_file(kFileName, "");
   ASSERT_NE(opened.file, kNoFile);
   constexpr std::string_view kStart = "0123456789";
   constexpr std::string_view kOver = "abc";
@@ -91,7 +91,7 @@ TEST(WindowsFile, PipeIsNotARegularFile) {
   const HANDLE server =
       ::CreateNamedPipeA(kPipeName, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
   ASSERT_NE(server, INVALID_HANDLE_VALUE);
-  const OpenedFile opened = create_file(kPipeName);
+  const OpenedFile opened = create_file(kPipeName, "");
   ASSERT_NE(opened.file, kNoFile) << "error " << opened.error;
   EXPECT_FALSE(opened.regular);
   EXPECT_EQ(close_file(opened.file), kNoError);
