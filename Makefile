@@ -8,7 +8,7 @@
 
 # The program alone: no test package.
 BUILD_DEPS := cmake make g++
-TEST_DEPS := $(BUILD_DEPS) libgtest-dev liberfa-dev libbenchmark-dev locales e2fsprogs mount
+TEST_DEPS := $(BUILD_DEPS) libgtest-dev liberfa-dev libbenchmark-dev locales e2fsprogs mount xfsprogs btrfs-progs
 # The checks beyond `make test` (docs/development.md, "The checks beyond the
 # tests").
 FUZZ_DEPS := $(BUILD_DEPS) clang-14 libclang-rt-14-dev
@@ -67,8 +67,21 @@ test: deps-test
 	cmake --build --preset $(TEST_PRESET) -j $(JOBS)
 	ctest --preset $(TEST_PRESET) -j $(JOBS)
 
-bench: test
-	./build/test/bench/zenota_bench
+# The nearly full disk swept across the first batches on ext4 (1 and 4 KiB
+# blocks), xfs and btrfs, in the ci build (after `make test
+# TEST_PRESET=ci`): about a minute, as root, run once by CI.
+.PHONY: test-full-disk
+test-full-disk: deps-test
+	cmake --preset ci
+	cmake --build --preset ci -j $(JOBS) --target zenota zenota_full_disk_sweep
+	ctest --preset full-disk-sweep
+
+# The row benchmarks and the whole runs paired with the floor, then their
+# figures as one line each (bench/README.md says how to read them).
+bench: deps-test
+	cmake --preset $(TEST_PRESET)
+	cmake --build --preset $(TEST_PRESET) -j $(JOBS) --target zenota_bench zenota_process_bench
+	sh scripts/bench.sh build/$(TEST_PRESET)
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps-test

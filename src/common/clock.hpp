@@ -10,7 +10,8 @@ inline constexpr int kMinutesPerDay = kHoursPerDay * kMinutesPerHour;  // 1440
 inline constexpr int kSecondsPerHour = kMinutesPerHour * kMinutesPerHour;  // 3600
 inline constexpr int kSecondsPerDay = kHoursPerDay * kSecondsPerHour;      // 86400
 
-// The clock step between two rows, minutes.
+// The clock step between two rows, minutes, and the steps of a day.
 inline constexpr int kClockStepMinutes = 10;
+inline constexpr int kClockStepsPerDay = kMinutesPerDay / kClockStepMinutes;  // 144
 
 }  // namespace zenota

@@ -9,7 +9,7 @@ constexpr std::string_view kPrefix = "Runtime error ";
 constexpr std::string_view kAt = " at ";
 constexpr std::string_view kEnd = ".";
 
-char* put(char* out, std::string_view text) noexcept {
+char* copy_text(char* out, std::string_view text) noexcept {
   for (const char c : text) *out++ = c;
   return out;
 }
@@ -24,15 +24,15 @@ char* put_hex4(char* out, std::uint16_t v) noexcept {
 
 FailureMessage::FailureMessage(int number, FailureLocation where) noexcept {
   const unsigned n = static_cast<unsigned>(number) % 1000;
-  char* out = put(chars_.data(), kPrefix);
+  char* out = copy_text(chars_.data(), kPrefix);
   *out++ = static_cast<char>('0' + n / 100);
   *out++ = static_cast<char>('0' + n / 10 % 10);
   *out++ = static_cast<char>('0' + n % 10);
-  out = put(out, kAt);
+  out = copy_text(out, kAt);
   out = put_hex4(out, static_cast<std::uint16_t>(where.area));
   *out++ = ':';
   out = put_hex4(out, where.detail);
-  put(put(out, kEnd), kLineEnd);
+  copy_text(copy_text(out, kEnd), kLineEnd);
 }
 
 }  // namespace zenota

@@ -93,6 +93,17 @@ WriteOutcome write_file(File file, std::span<const char> data) noexcept;
 // same offset again changes nothing.
 WriteOutcome write_file_at(File file, std::span<const char> data, std::uint64_t offset) noexcept;
 
+// What free_space gives where the system does not say.
+inline constexpr std::uint64_t kFreeSpaceUnknown = UINT64_MAX;
+
+// The bytes the file system holding the file has free for this process's
+// writes: POSIX, the blocks fstatvfs counts as available to unprivileged
+// users times their size (a file system's own metadata and, on a
+// copy-on-write one, its estimate, can make a write of that size fail all
+// the same); kFreeSpaceUnknown where it fails, and on Windows.
+// Async-signal-safe on Linux, where fstatvfs is one system call.
+std::uint64_t free_space(File file) noexcept;
+
 // Closes the file; the error when closing reported one.
 NativeError close_file(File file) noexcept;
 

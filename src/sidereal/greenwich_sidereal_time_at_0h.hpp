@@ -3,6 +3,7 @@
 // time, which a table run computes once a day.
 
 #include "common/real.hpp"
+#include "sidereal/julian_date.hpp"
 
 namespace zenota {
 
@@ -34,5 +35,9 @@ namespace zenota {
 //   Fails with 205 only for absurd years (|rok| of the order of 10^36),
 //   where a stored quantity overflows.
 Real greenwich_sidereal_time_at_0h(Real den, Real mesic, Real rok);
+
+// The same from den and month_days(mesic, rok), bit for bit: the dates of a
+// table run, whose month and year never change, share the month's part.
+Real greenwich_sidereal_time_at_0h(Real den, const MonthDays& month);
 
 }  // namespace zenota

@@ -51,15 +51,22 @@ Extended calendar_correction(Real mesic, Real rok) noexcept {
                                published_day_count(year, month) - 1721015);
 }
 
-Real julian_date(Real den, Real mesic, Real rok) {
+MonthDays month_days(Real mesic, Real rok) {
   const Extended alpha = kDaysPerYearTerm * rok;
   const Extended beta =
       Int(kLeapNumerator * (rok + Int((mesic + kMonthShift) / kMonthsPerYear)) / kLeapDenominator);
   const Extended gamma = Int(kMonthDaysNumerator * mesic / kMonthDaysDenominator);
   const Real sigma{kSignYearScale * rok + mesic - kSignThreshold, at(SiderealStep::sign_term)};
-  const Extended whole_days = alpha - beta + gamma + calendar_correction(mesic, rok);
-  return Real{whole_days + den + kJulianDateOffset - kHalf * sign_of(sigma) + kHalf,
+  return {alpha - beta + gamma + calendar_correction(mesic, rok), sign_of(sigma)};
+}
+
+Real julian_date(Real den, const MonthDays& month) {
+  return Real{month.whole_days + den + kJulianDateOffset - kHalf * month.sign + kHalf,
               at(SiderealStep::julian_date)};
+}
+
+Real julian_date(Real den, Real mesic, Real rok) {
+  return julian_date(den, month_days(mesic, rok));
 }
 
 }  // namespace zenota

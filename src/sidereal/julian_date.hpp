@@ -20,6 +20,15 @@ Real sign_of(Real x);
 Extended calendar_correction(Real mesic, Real rok) noexcept;
 inline constexpr Extended kCorrectedYearLimit = 1e9;
 
+// The part of julian_date that depends on mesic and rok alone, which a
+// table run forms once for all its dates (only den changes): the formula's
+// whole days, calendar_correction included, and the sign of its sign term.
+struct MonthDays {
+  Extended whole_days;  // days, not stored
+  Real sign;            // sign_of(100 rok + mesic - 190002.5), that term stored
+};
+MonthDays month_days(Real mesic, Real rok);
+
 // Julian date of 0h UT of day den of month mesic of year rok, in days.
 // Source: the integer-part formula for Gregorian dates of the Almanac for
 //   Computers (without its UT/24 term), evaluated left to right in extended
@@ -29,5 +38,8 @@ inline constexpr Extended kCorrectedYearLimit = 1e9;
 // out-of-range months and years go through the formula unchanged.
 // Fails with 205 only for absurd years (|rok| of the order of 10^36).
 Real julian_date(Real den, Real mesic, Real rok);
+
+// The same from den and month_days(mesic, rok), bit for bit.
+Real julian_date(Real den, const MonthDays& month);
 
 }  // namespace zenota

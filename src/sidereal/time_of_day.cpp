@@ -39,4 +39,12 @@ SiderealTime local_sidereal_time(Real gmst0, Extended ut_hours, Extended longitu
   return {hours, minutes, seconds};
 }
 
+std::int32_t local_sidereal_seconds(Real gmst0, std::uint8_t hodina, std::uint8_t minuta,
+                                    Extended longitude_term) {
+  const SiderealTime t =
+      local_sidereal_time(gmst0, ut_sidereal_hours(hodina, minuta), longitude_term);
+  const auto field = [](Real v) { return static_cast<std::int32_t>(v.as_double()); };
+  return (field(t.hours) * kMinutesPerHour + field(t.minutes)) * kMinutesPerHour + field(t.seconds);
+}
+
 }  // namespace zenota

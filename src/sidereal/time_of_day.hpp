@@ -38,4 +38,11 @@ Extended longitude_hours(Real zemepisna_delka);
 // (a longitude term beyond the stored format's range).
 SiderealTime local_sidereal_time(Real gmst0, Extended ut_hours, Extended longitude_term);
 
+// The row at hodina:minuta by the chain: local_sidereal_time(gmst0,
+// ut_sidereal_hours(hodina, minuta), longitude_term) as the whole seconds of
+// its day, hours * 3600 + minutes * 60 + seconds, [0, 86400) (exact: each
+// field is a whole number of its range). Fails as local_sidereal_time does.
+std::int32_t local_sidereal_seconds(Real gmst0, std::uint8_t hodina, std::uint8_t minuta,
+                                    Extended longitude_term);
+
 }  // namespace zenota

@@ -16,8 +16,7 @@ TimeOfDayFilter::TimeOfDayFilter(std::uint8_t minuta, Real zemepisna_delka, doub
     // Scaled by a power of two, exactly; a multiplication, not ldexp, which
     // would bring the C library's scaling code in for this one use.
     : margin_(static_cast<std::uint32_t>(
-          std::ceil(margin * static_cast<double>(std::uint64_t{1} << kFractionBits)))),
-      phase_(minuta % kClockStepMinutes) {
+          std::ceil(margin * static_cast<double>(std::uint64_t{1} << kFractionBits)))) {
   terms_.fill(std::numeric_limits<double>::quiet_NaN());
   if (!(zemepisna_delka >= -kDegreesPerCircle && zemepisna_delka <= kDegreesPerCircle)) return;
   const Extended longitude = longitude_hours(zemepisna_delka);

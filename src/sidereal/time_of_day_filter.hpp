@@ -60,11 +60,9 @@ namespace zenota {
 // can have; a longitude beyond +-360 degrees, for the whole run), is
 // undecided.
 //
-// What it pays, with the text from tables: the row benchmark's 65535
-// consecutive rows, writer and clock step included, 41.6 ns a row with the
-// chain for every row (and its former shortcuts) and 23.4 with the filter
-// (ext4; on tmpfs 37.3 and 18.3); the 65535-row run 2.2 to 2.3 times the
-// floor before and 1.56 to 1.62 times after.
+// What it pays: the 65535-row run takes 2.65 million instructions, 23.4
+// million with the chain for every row (a longitude beyond 360 degrees;
+// bench/README.md says how these are counted).
 class TimeOfDayFilter {
  public:
   static constexpr double kErrorBound =
@@ -82,13 +80,12 @@ class TimeOfDayFilter {
   // that a loop over the day's rows keeps it in registers.
   class Day {
    public:
-    // n of the row at clock_minute = hodina * 60 + minuta, in [0, 86400);
-    // kUndecided where the bound does not decide it. The caller keeps
-    // clock_minute in [0, 1440): a clock time outside a day is the chain's.
-    std::int32_t seconds_of_day(int clock_minute) const {
-      const int step = clock_minute / kClockStepMinutes;  // [0, 144)
-      const bool runs = clock_minute - step * kClockStepMinutes == phase_;
-      const double u = day_term_ + terms_[runs ? step : kClockSteps];  // NaN: not the run's
+    // n of the row at the run's clock step `step` of the day, [0, 144): at
+    // the clock time of step * 10 + minuta % 10 minutes after 0h UT (a clock
+    // time outside a day is the chain's); in [0, 86400), kUndecided where
+    // the bound does not decide it.
+    std::int32_t seconds_of_day(int step) const {
+      const double u = day_term_ + terms_[step];  // NaN: a longitude beyond the bound
       const auto bits = bit_cast<std::uint64_t>(u);
       const auto fraction = static_cast<std::uint32_t>(bits);  // of t, in units of 2^-32 s
       if (fraction - low_ > span_) return kUndecided;
@@ -98,15 +95,13 @@ class TimeOfDayFilter {
 
    private:
     friend class TimeOfDayFilter;
-    Day(double day_term, const double* terms, int phase, std::uint32_t margin)
+    Day(double day_term, const double* terms, std::uint32_t margin)
         : day_term_(day_term),
           terms_(terms),
-          phase_(phase),
           low_(margin + 1),
           span_(kLastFraction - 2 * margin - 1) {}
     double day_term_;  // 3600 gmst0 + 86400.5 + 2^20, within 2^-33 s (the bound above)
     const double* terms_;
-    int phase_;  // the run's minutes modulo the clock step, [0, 10)
     // A fraction is decided when fraction - low_ <= span_: in (margin, 2^32 - margin).
     std::uint32_t low_;
     std::uint32_t span_;
@@ -114,7 +109,7 @@ class TimeOfDayFilter {
 
   // The rows of the date whose gmst0 (hours, [0, 24)) is given.
   Day day(Real gmst0) const {
-    return {gmst0.as_double() * kSecondsPerHour + kShiftedHalf, terms_.data(), phase_, margin_};
+    return {gmst0.as_double() * kSecondsPerHour + kShiftedHalf, terms_.data(), margin_};
   }
 
  private:
@@ -129,16 +124,14 @@ class TimeOfDayFilter {
   // The margin in units of 2^-32 s, rounded up: a row is decided when its
   // fraction lies in (margin_, 2^32 - margin_).
   std::uint32_t margin_;
-  int phase_;  // minuta modulo the clock step, [0, 10)
   // e[k] of the run's clock times, one a clock step, by (hodina * 60 +
-  // minuta) / 10; then a NaN, for every other clock time, whose u has a
-  // fraction of 0. One entry a clock step rather than a minute, so that the
-  // filter takes 1.2 KB of the stack instead of 11.5: the 65535-row run
-  // then has 46 page faults instead of 48 and the 145-row run 32 instead
-  // of 34 (perf stat -e page-faults, the floor 42 and 27), with the row
-  // benchmark the same within its noise.
-  static constexpr int kClockSteps = kMinutesPerDay / kClockStepMinutes;
-  std::array<double, kClockSteps + 1> terms_;
+  // minuta) / 10; all NaN, whose u has a fraction of 0, for a longitude
+  // beyond the bound. One entry a clock step rather than a minute, so that
+  // the filter takes 1.2 KB of the stack instead of 11.5: the 65535-row run
+  // has 46 page faults, 48 with one a minute (perf stat -e page-faults).
+  // Asked by the step itself, which the row loop counts: a division of the
+  // minute a row would cost 0.71 million of the run's instructions.
+  std::array<double, kClockStepsPerDay> terms_;
 };
 
 }  // namespace zenota

@@ -31,11 +31,14 @@ namespace zenota {
 // device) gets one write per block, which a reader sees whole, and an early
 // end then owes nothing.
 //
-// A disk that refuses a batch for want of space (the system's disk-full
+// A batch that the file system's free space (platform::free_space) might
+// not hold, with some room to spare, goes out block by block: ext4 with
+// 1 KiB blocks uses up a block of a write that it refuses. A disk that
+// refuses a batch for want of space all the same (the system's disk-full
 // errors: ext4, for one, refuses a write that does not fit and takes
-// nothing of it) gets the rest block by block from where the batch stopped,
-// until a block is refused: the file and the failure's block are those of a
-// writer of single blocks.
+// nothing of it) gets the rest block by block from where the batch stopped.
+// Either way the writing stops at the first block refused, and the file and
+// the failure's block are those of a writer of single blocks.
 //
 // Every failure ends the run through report_run_failure with
 // platform::file_failure_number of the system's error: when creating, at area
@@ -44,7 +47,8 @@ namespace zenota {
 // block written at close included); when closing, at table_close.
 class BlockFile final : private PendingOutput {
  public:
-  // Blocks per batch written to a regular file: 64 KiB.
+  // Blocks per batch written to a regular file: 64 KiB, so that a
+  // 65535-row table takes 18 writes instead of 8705.
   static constexpr std::size_t kBatchBlocks = 512;
 
   // The file `name` in the current directory, reached through `files`; both

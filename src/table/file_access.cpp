@@ -18,6 +18,9 @@ class SystemFileAccess final : public FileAccess {
                                        std::uint64_t offset) noexcept override {
     return platform::write_file_at(file, data, offset);
   }
+  std::uint64_t free_space(platform::File file) noexcept override {
+    return platform::free_space(file);
+  }
   platform::NativeError close_file(platform::File file) noexcept override {
     return platform::close_file(file);
   }

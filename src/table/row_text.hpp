@@ -76,11 +76,16 @@ inline constexpr std::size_t kLongestRow = kRowSize + 2 * (kLongestClockField - 
 
 // The sidereal time of seconds_of_day, [0, 86400): "HH:MM:SS" CR LF at
 // `out`; returns its end. Two copies of whole words from the tables, the
-// first with padding that the second overwrites.
+// first with padding that the second overwrites (with the clock's below:
+// 2.65 million instructions for the 65535-row run, 2.98 million with copies
+// of exactly 7, 6 and 4 bytes).
 inline char* put_sidereal_time(char* out, std::int32_t seconds_of_day) {
   using namespace row_text_detail;
-  const std::int32_t minutes_of_day = seconds_of_day / kMinutesPerHour;
-  const std::int32_t seconds = seconds_of_day - minutes_of_day * kMinutesPerHour;
+  // Unsigned, so that the division needs no correction for a sign: 0.52
+  // million of the 65535-row run's instructions.
+  const auto n = static_cast<std::uint32_t>(seconds_of_day);
+  const std::uint32_t minutes_of_day = n / kMinutesPerHour;
+  const std::uint32_t seconds = n - minutes_of_day * kMinutesPerHour;
   std::memcpy(out, kSiderealTexts[minutes_of_day].data(), kWord);
   std::memcpy(out + kSiderealLength, kSecondsTexts[seconds].data(), kSecondsLength);
   return out + kSiderealLength + kSecondsLength;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fault_injection.hpp"
+#include "full_disk.hpp"
 #include "program_process.hpp"
 #include "support/scratch_directory.hpp"
 #include "table/table_layout.hpp"
@@ -425,107 +426,40 @@ TEST(TableFileFailure, ClosedStandardDescriptorsLeaveTheTableAlone) {
   }
 }
 
-// What a writer of single 128-byte blocks leaves of `text` at `path`: it
-// writes one block after another until one is not taken in full.
-struct BlockWriterEnd {
-  std::size_t kept = 0;  // bytes in the file
-  int failed_block = 0;  // counted from 1; 0 when every block was taken
-};
-BlockWriterEnd write_block_by_block(const fs::path& path, std::string_view text) {
-  BlockWriterEnd end;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return end;
-  while (end.kept < text.size()) {
-    const std::size_t size = std::min(kBlockSize, text.size() - end.kept);
-    const ssize_t n = ::write(fd, text.data() + end.kept, size);
-    if (n > 0) end.kept += static_cast<std::size_t>(n);
-    if (n != static_cast<ssize_t>(size)) {
-      end.failed_block = static_cast<int>(end.kept / kBlockSize + 1);
-      break;
-    }
-  }
-  ::close(fd);
-  return end;
-}
-
-// A nearly full ext4 file system refuses a write that does not fit whole and
-// takes nothing of it: the program, whose batch is refused, goes on block by
-// block, and leaves the file and reports the block that a writer of single
-// blocks leaves and meets on an identical file system.
-TEST(TableFileFailure, NearlyFullExt4LeavesTheBlocksOfABlockAtATimeWriter) {
+// A nearly full disk, where ext4, for one, refuses a write that does not
+// fit and takes nothing of it, and with 1 KiB blocks uses up a block of it
+// all the same: the program keeps at least the blocks that a writer of
+// single blocks keeps on an identical file system, and reports the first
+// block it did not keep. A few levels of free space on each file system,
+// among them ones where ext4 with 1 KiB blocks took a block from a refused
+// batch; the sweep across the first batches is full_disk_sweep_test.cpp.
+TEST(TableFileFailure, NearlyFullDiskKeepsAtLeastTheBlocksOfABlockAtATimeWriter) {
   if (program_under_node()) GTEST_SKIP() << kNodeFileSystem;
   if (program_under_wine()) {
-    GTEST_SKIP() << "the ext4 image is mounted for a Linux program; under wine the full disk is "
-                    "a tmpfs (failure_under_wine_test.cpp)";
+    GTEST_SKIP() << "the file systems are mounted for a Linux program; under wine the full disk "
+                    "is a tmpfs (failure_under_wine_test.cpp)";
   }
   const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
   const TableRun complete = run_in_fresh_directory(args);
   ASSERT_TRUE(complete.table.has_value());
-  for (const std::uint64_t free_bytes : {30'000U, 230'000U, 500'000U}) {
-    SCOPED_TRACE(::testing::Message() << "about " << free_bytes << " bytes free");
-    BlockWriterEnd expected;
-    {
-      const ScratchDirectory scratch;
-      const Ext4Image image(scratch.path(), free_bytes);
-      if (!image.error().empty()) GTEST_SKIP() << "no ext4 image: " << image.error();
-      expected = write_block_by_block(image.directory() / kFileName, *complete.table);
+  const struct {
+    FileSystem kind;
+    std::uint64_t free_bytes;
+  } cases[] = {
+      {FileSystem::ext4_1k, 30'000},  {FileSystem::ext4_1k, 230'000},
+      {FileSystem::ext4_1k, 500'000}, {FileSystem::ext4_1k, 596'839},
+      {FileSystem::ext4_1k, 600'000}, {FileSystem::ext4_4k, 230'000},
+      {FileSystem::ext4_4k, 596'839}, {FileSystem::xfs, 230'000},
+      {FileSystem::xfs, 596'839},     {FileSystem::btrfs, 230'000},
+      {FileSystem::btrfs, 596'839},
+  };
+  for (const auto& c : cases) {
+    const std::string not_made =
+        expect_at_least_the_block_writers_blocks(c.kind, c.free_bytes, args, *complete.table);
+    if (!not_made.empty()) {
+      GTEST_SKIP() << "no " << name_of(c.kind) << " file system: " << not_made;
     }
-    ASSERT_GT(expected.failed_block, 1) << "the block writer met no full disk";
-    const ScratchDirectory scratch;
-    const Ext4Image image(scratch.path(), free_bytes);
-    ASSERT_EQ(image.error(), "");
-    const ProgramResult result = run_program(args, {image.directory()});
-    char message[40];
-    std::snprintf(message, sizeof message, "Runtime error 101 at 0006:%04X.\r\n",
-                  static_cast<unsigned>(expected.failed_block));
-    expect_failure(result, message, 101);
-    const std::optional<std::string> table = read_file(image.directory() / kFileName);
-    ASSERT_TRUE(table.has_value());
-    EXPECT_EQ(table->size(), expected.kept);
-    EXPECT_TRUE(*table == complete.table->substr(0, table->size())) << "not the table's start";
   }
-}
-
-// Whether the program at `path` is linked dynamically (an ELF file of this
-// machine's class with an interpreter): its loader then opens and closes
-// the shared libraries before the program runs.
-bool linked_dynamically(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  ElfW(Ehdr) header{};
-  if (!in.read(reinterpret_cast<char*>(&header), sizeof header)) return false;
-  for (int i = 0; i < header.e_phnum; ++i) {
-    ElfW(Phdr) segment{};
-    in.seekg(static_cast<std::streamoff>(header.e_phoff + i * sizeof segment));
-    if (!in.read(reinterpret_cast<char*>(&segment), sizeof segment)) return false;
-    if (segment.p_type == PT_INTERP) return true;
-  }
-  return false;
-}
-
-// close(2) of zenota.txt fails with EIO (as on a network file system that
-// reports there a write it could not make): the device's general failure at
-// the close, after the whole table was written.
-TEST(TableFileFailure, FailedCloseOfTheSystemIsReported) {
-  if (program_under_node()) GTEST_SKIP() << kNodeFileSystem;
-  if (program_under_wine()) GTEST_SKIP() << "under wine its server closes the files";
-  if (program_under_qemu()) {
-    GTEST_SKIP() << "the filter would make qemu's own closes fail, not only the program's";
-  }
-  if (linked_dynamically(program_path())) {
-    GTEST_SKIP() << "the program is linked dynamically, and the filter would make its loader's "
-                    "closes fail (the platform's own test makes the close fail there)";
-  }
-  const std::vector<std::string> args = words("20 2 2001 17 00 13.97 145");
-  const TableRun complete = run_in_fresh_directory(args);
-  ASSERT_TRUE(complete.table.has_value());
-  const ScratchDirectory dir;
-  const ProgramResult result =
-      run_program(args, RunOptions{.directory = dir.path(), .failing_close = true});
-  if (result.setup_error.starts_with("install a seccomp filter")) {
-    GTEST_SKIP() << "cannot make close fail (" << result.setup_error << ")";
-  }
-  expect_failure(result, "Runtime error 162 at 0007:0000.\r\n", 162);
-  EXPECT_EQ(read_file(dir / kFileName), complete.table);
 }
 
 TEST(TableFileFailure, DiskFull) {

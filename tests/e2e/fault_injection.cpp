@@ -274,65 +274,114 @@ void resume_terminal_output(int master, int slave) {
 
 namespace {
 
-constexpr std::uint64_t kImageBytes = 64U << 20U;
-
 // Runs a command line through the shell; false unless it exits with 0.
 bool run_command(const std::string& command) {
   return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Writes `size` bytes into a new file at path and syncs it; false on failure.
-bool write_filler(const std::string& path, std::uint64_t size) {
+// Allocates `size` bytes to a new file at path and syncs it; false on
+// failure.
+bool allocate_filler(const std::string& path, std::uint64_t size) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  const std::vector<char> chunk(1U << 20U, 'f');
-  bool written = true;
-  while (size > 0 && written) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, chunk.size()));
-    written = ::write(fd, chunk.data(), n) == static_cast<ssize_t>(n);
-    size -= n;
+  const bool allocated = ::posix_fallocate(fd, 0, static_cast<off_t>(size)) == 0;
+  return ::fsync(fd) == 0 && ::close(fd) == 0 && allocated;
+}
+
+struct FileSystemMaking {
+  std::uint64_t image_bytes;
+  const char* mkfs;           // the command, to which the image's path is added
+  const char* mount_options;  // beside loop
+};
+
+// Blocks allocated as they are written rather than when the system writes
+// them back, which another process's sync may start at any moment: the
+// same writes then use the same blocks on two copies of the file system.
+// (ext4 with 1 KiB blocks also loses a block to a refused write this way.)
+constexpr const char* kExt4MountOptions = ",nodelalloc";
+
+FileSystemMaking making_of(FileSystem kind) {
+  switch (kind) {
+    case FileSystem::ext4_1k:
+      return {64U << 20U, "mkfs.ext4 -q -F -m 0 -b 1024 -E nodiscard", kExt4MountOptions};
+    case FileSystem::ext4_4k:
+      return {64U << 20U, "mkfs.ext4 -q -F -m 0 -b 4096 -E nodiscard", kExt4MountOptions};
+    case FileSystem::xfs:
+      return {300U << 20U, "mkfs.xfs -q -f -K", ""};
+    case FileSystem::btrfs:
+      return {128U << 20U, "mkfs.btrfs -q -f -K", ""};
   }
-  return ::fsync(fd) == 0 && ::close(fd) == 0 && written;
+  return {};
+}
+
+std::uint64_t available_bytes(const std::filesystem::path& directory) {
+  struct statvfs info {};
+  if (::statvfs(directory.c_str(), &info) != 0) return 0;
+  return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
 }  // namespace
 
-Ext4Image::Ext4Image(const std::filesystem::path& where, std::uint64_t free_bytes) {
+const char* name_of(FileSystem kind) {
+  switch (kind) {
+    case FileSystem::ext4_1k:
+      return "ext4 with 1 KiB blocks";
+    case FileSystem::ext4_4k:
+      return "ext4 with 4 KiB blocks";
+    case FileSystem::xfs:
+      return "xfs";
+    case FileSystem::btrfs:
+      return "btrfs";
+  }
+  return "?";
+}
+
+FileSystemImage::FileSystemImage(const std::filesystem::path& where, FileSystem kind,
+                                 std::uint64_t free_bytes, const std::string& empty_file) {
   if (::geteuid() != 0) {
     error_ = "mounting a loop device needs root";
     return;
   }
-  const std::string image = (where / "ext4.img").string();
-  mount_point_ = where / "ext4";
+  const FileSystemMaking making = making_of(kind);
+  const std::string image = (where / "disk.img").string();
+  mount_point_ = where / "disk";
   std::filesystem::create_directory(mount_point_);
   const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(kImageBytes)) != 0 || ::close(fd) != 0) {
+  if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(making.image_bytes)) != 0 || ::close(fd) != 0) {
     error_ = std::string("cannot make the image file: ") + std::strerror(errno);
     return;
   }
-  if (!run_command("mkfs.ext4 -q -F -m 0 " + image)) {
-    error_ = "mkfs.ext4 -m 0 failed or is missing";
+  if (!run_command(std::string(making.mkfs) + " " + image)) {
+    error_ = std::string(making.mkfs) + " failed or is missing";
     return;
   }
-  if (!run_command("mount -o loop " + image + " " + mount_point_.string())) {
+  if (!run_command(std::string("mount -o loop") + making.mount_options + " " + image + " " +
+                   mount_point_.string())) {
     error_ = "mount -o loop failed (no loop device, or not allowed here)";
     return;
   }
   mounted_ = true;
-  struct statvfs info {};
-  if (::statvfs(mount_point_.c_str(), &info) != 0) {
-    error_ = "statvfs failed";
+  const int empty =
+      ::open((mount_point_ / empty_file).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (empty < 0 || ::close(empty) != 0) {
+    error_ = "cannot make " + empty_file;
     return;
   }
-  const std::uint64_t available = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+  const std::uint64_t available = available_bytes(mount_point_);
   if (available <= free_bytes ||
-      !write_filler((mount_point_ / "filler").string(), available - free_bytes)) {
+      !allocate_filler((mount_point_ / "filler").string(), available - free_bytes)) {
     error_ = "cannot fill the file system";
   }
-  ::sync();
+  // Only this file system: a sync of every one would write back those of
+  // other tests in the middle of their runs.
+  const int root = ::open(mount_point_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (root >= 0) {
+    ::syncfs(root);
+    ::close(root);
+  }
 }
 
-Ext4Image::~Ext4Image() {
+FileSystemImage::~FileSystemImage() {
   if (mounted_) run_command("umount " + mount_point_.string());
 }
 

@@ -2,8 +2,8 @@
 // The faults the end-to-end tests put around the program, apart from the
 // process runner that uses them: a directory read-only in a mount namespace
 // of the program's own, a limit of open files lowered while the program is
-// traced, a terminal whose output is stopped, and a small ext4 file system
-// that is nearly full.
+// traced, a terminal whose output is stopped, and a small file system (ext4, xfs,
+// btrfs) that is nearly full.
 
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -69,18 +69,30 @@ bool stop_terminal_output(int master, int slave);
 // Lets its output go on, as Ctrl-Q does.
 void resume_terminal_output(int master, int slave);
 
-// ---- A nearly full ext4 file system -----------------------------------------
+// ---- A nearly full file system ------------------------------------------
 
-// A 64 MB ext4 file system in an image file under `where`, made with `-m 0`
-// (no blocks kept for root) and mounted on a loop device, which needs root,
-// mkfs.ext4 and mount; a filler file then leaves about `free_bytes` free to
-// anyone. The same arguments make the same file system. Unmounted at the end.
-class Ext4Image {
+// The file systems a nearly full disk is tried on.
+enum class FileSystem {
+  ext4_1k,  // ext4 with 1 KiB blocks, 64 MiB, mounted nodelalloc
+  ext4_4k,  // ext4 with 4 KiB blocks, 64 MiB, mounted nodelalloc
+  xfs,      // 300 MiB, the least mkfs.xfs makes
+  btrfs,    // 128 MiB (mkfs.btrfs makes no less than 114)
+};
+const char* name_of(FileSystem kind);
+
+// A file system of `kind` in a sparse image file under `where`, made with
+// no blocks kept for root and mounted on a loop device, which needs root,
+// the file system's mkfs and mount; an empty file `empty_file` is made in
+// its root, and then a filler file allocated with fallocate leaves about
+// `free_bytes` free to anyone. The same arguments make the same file
+// system. Unmounted at the end.
+class FileSystemImage {
  public:
-  Ext4Image(const std::filesystem::path& where, std::uint64_t free_bytes);
-  Ext4Image(const Ext4Image&) = delete;
-  Ext4Image& operator=(const Ext4Image&) = delete;
-  ~Ext4Image();
+  FileSystemImage(const std::filesystem::path& where, FileSystem kind, std::uint64_t free_bytes,
+                  const std::string& empty_file);
+  FileSystemImage(const FileSystemImage&) = delete;
+  FileSystemImage& operator=(const FileSystemImage&) = delete;
+  ~FileSystemImage();
 
   // Why the file system could not be made, or empty.
   const std::string& error() const { return error_; }

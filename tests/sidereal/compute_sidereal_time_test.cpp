@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <iomanip>
 #include <random>
 
 #include "sidereal/greenwich_sidereal_time_at_0h.hpp"
@@ -163,8 +164,36 @@ TEST(ComputeSiderealTime, FarYearsFollowThePublishedFormula) {
     EXPECT_EQ(t.seconds, c.seconds);
     const TimeOfDayFilter filter(p.minuta, p.zemepisna_delka);
     EXPECT_EQ(filter.day(greenwich_sidereal_time_at_0h(p.den, p.mesic, p.rok))
-                  .seconds_of_day(p.hodina * 60 + p.minuta),
+                  .seconds_of_day((p.hodina * 60 + p.minuta) / 10),
               (c.hours * 60 + c.minutes) * 60 + c.seconds);
+  }
+}
+
+// Dates far from J2000.0 where the order of the gmst0 sum's terms decides
+// on which side of a stored value's rounding half the unreduced sum falls:
+// the stored gmst0 is the one derive_far_dates_gmst0.py works out from the
+// published expression, exactly, with the program's roundings, evaluated
+// as written (T * L + C + S * T * T - K * T * T * T); the sum regrouped as
+// T * L + (C + S * T * T) stores the value beside it, and at 0:30 on
+// 8.5.-627757 prints 12:46:28 instead of 12:46:27. Found by a search of
+// random dates from -10^6 to 10^6.
+TEST(ComputeSiderealTime, FarDatesGmst0IsTheExpressionAsWritten) {
+  const struct {
+    double den, mesic, rok;
+    double gmst0;  // hours, stored
+  } cases[] = {
+      {8, 5, -627757, 12.272933959960938},  // -0.015 s from the exact; regrouped 12.27294921875
+      {11, 9, -718839, 20.9755859375},      // -0.069 s from the exact; regrouped 20.975616455078125
+      {1, 7, -315157, 14.442573547363281},  // -0.017 s from the exact; regrouped 14.442581176757812
+      {14, 12, -352631,
+       15.296585083007812},                 // -0.036 s from the exact; regrouped 15.296600341796875
+      {8, 1, -486859, 21.735504150390625},  // -0.022 s from the exact; regrouped 21.735519409179688
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.den << "." << c.mesic << "." << c.rok);
+    const double gmst0 =
+        greenwich_sidereal_time_at_0h(Real{c.den}, Real{c.mesic}, Real{c.rok}).as_double();
+    EXPECT_EQ(gmst0, c.gmst0) << std::setprecision(17) << gmst0 << " instead of " << c.gmst0;
   }
 }
 

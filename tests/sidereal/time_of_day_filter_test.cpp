@@ -34,9 +34,10 @@ std::int32_t chain_seconds(const RunParameters& p) {
                                    t.seconds.as_double());
 }
 
-// The filter's seconds of the row of p, whose clock lies within a day.
+// The filter's seconds of the row of p, whose clock lies within a day, at
+// its clock step of the day.
 std::int32_t seconds_of(const TimeOfDayFilter& filter, Real gmst0, const RunParameters& p) {
-  return filter.day(gmst0).seconds_of_day(p.hodina * 60 + p.minuta);
+  return filter.day(gmst0).seconds_of_day((p.hodina * 60 + p.minuta) / 10);
 }
 
 std::int32_t filtered_seconds(const RunParameters& p, double margin) {
@@ -121,19 +122,19 @@ TEST(TimeOfDayFilter, DecidesRowsOfWholeRunsAsTheChain) {
 
 // Outside the range of its bound the filter decides nothing; at its edges
 // it decides as the chain. (A clock time outside a day, which only a run's
-// first row can have, never reaches the filter: write_rows_test.cpp,
+// first row can have, never reaches the filter, which is asked by the
+// run's clock step of a day: write_rows_test.cpp,
 // FirstRowOutsideADayIsTheChains.)
 TEST(TimeOfDayFilter, LeavesInputsBeyondItsBoundToTheChain) {
   const Real gmst0 = greenwich_sidereal_time_at_0h(Real{20}, Real{2}, Real{2001});
   const TimeOfDayFilter filter(0, Real{13.97L});
   const TimeOfDayFilter::Day day = filter.day(gmst0);
-  EXPECT_NE(day.seconds_of_day(23 * 60 + 50), TimeOfDayFilter::kUndecided);
-  EXPECT_EQ(day.seconds_of_day(17 * 60 + 5), TimeOfDayFilter::kUndecided);  // not its run's
-  const double beyond = 360 + 0x1p-31;                                      // the next stored value
+  EXPECT_NE(day.seconds_of_day(143), TimeOfDayFilter::kUndecided);  // 23:50
+  const double beyond = 360 + 0x1p-31;                              // the next stored value
   for (const double zemepisna_delka : {beyond, -beyond, 1e5, -1e30}) {
     SCOPED_TRACE(static_cast<double>(zemepisna_delka));
     const TimeOfDayFilter out_of_range(0, Real{zemepisna_delka});
-    EXPECT_EQ(out_of_range.day(gmst0).seconds_of_day(17 * 60), TimeOfDayFilter::kUndecided);
+    EXPECT_EQ(out_of_range.day(gmst0).seconds_of_day(17 * 6), TimeOfDayFilter::kUndecided);
   }
   for (const double zemepisna_delka : {360.0, -360.0}) {
     SCOPED_TRACE(static_cast<double>(zemepisna_delka));

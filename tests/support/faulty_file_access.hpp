@@ -1,7 +1,8 @@
 #pragma once
 // The system's file access with faults a test chooses: a disk that runs
 // out of space after so many bytes (taking a write in part, as tmpfs and a
-// file-size limit do, or refusing it whole, as ext4 does), writes taken a
+// file-size limit do, or refusing it whole, as ext4 does, perhaps using up
+// some of the space meanwhile), and that tells its free space or not, writes taken a
 // few bytes at a time, writes interrupted before they take anything, a
 // failing close, a pipe in place of a regular file, and a call made just
 // before a chosen write (to raise a signal there).
@@ -43,9 +44,16 @@ struct Faults {
   std::optional<std::uint64_t> space{};  // bytes the file can hold; none: no limit
   Refusal refusal = Refusal::whole;
   platform::NativeError error = kNoSpace;  // of a write beyond the space
-  std::size_t most_per_write = 0;          // an attempt takes at most this much; 0: all
-  int interrupt_every = 0;                 // every n-th attempt is interrupted; 0: none
-  bool as_pipe = false;                    // create_file says not regular
+  // free_space tells the room left within `space` (from the furthest byte
+  // written); false: the system's own free space, as a disk whose figure
+  // says nothing of the limit.
+  bool reports_space = false;
+  // Space a refused write uses up all the same, as ext4 with 1 KiB blocks
+  // loses a block to a write it refuses.
+  std::uint64_t lost_on_refusal = 0;
+  std::size_t most_per_write = 0;  // an attempt takes at most this much; 0: all
+  int interrupt_every = 0;         // every n-th attempt is interrupted; 0: none
+  bool as_pipe = false;            // create_file says not regular
   platform::NativeError close_error = platform::kNoError;
   // Called just before the write attempt of this number, counted from 1.
   int call_before_write = 0;
@@ -58,6 +66,7 @@ class FaultyFileAccess final : public FileAccess {
 
   platform::OpenedFile create_file(const char* name) noexcept override {
     position_ = 0;
+    end_ = 0;
     platform::OpenedFile opened = system_.create_file(name);
     if (faults_.as_pipe) opened.regular = false;
     return opened;
@@ -73,6 +82,11 @@ class FaultyFileAccess final : public FileAccess {
                                        std::uint64_t offset) noexcept override {
     return attempt(data, offset,
                    [&](std::span<const char> d) { return system_.write_file_at(file, d, offset); });
+  }
+  // The room left within `space`, when it is reported; else the system's.
+  std::uint64_t free_space(platform::File file) noexcept override {
+    if (!faults_.space || !faults_.reports_space) return system_.free_space(file);
+    return *faults_.space > end_ ? *faults_.space - end_ : 0;
   }
   platform::NativeError close_file(platform::File file) noexcept override {
     const platform::NativeError error = system_.close_file(file);
@@ -93,15 +107,21 @@ class FaultyFileAccess final : public FileAccess {
     if (faults_.most_per_write > 0) size = std::min(size, faults_.most_per_write);
     if (faults_.space && offset + size > *faults_.space) {
       const std::uint64_t room = offset < *faults_.space ? *faults_.space - offset : 0;
-      if (room == 0 || faults_.refusal == Faults::Refusal::whole) return {0, faults_.error};
+      if (room == 0 || faults_.refusal == Faults::Refusal::whole) {
+        *faults_.space -= std::min(*faults_.space - end_, faults_.lost_on_refusal);
+        return {0, faults_.error};
+      }
       size = static_cast<std::size_t>(room);
     }
-    return write(data.first(size));
+    const platform::WriteOutcome outcome = write(data.first(size));
+    end_ = std::max(end_, offset + outcome.written);
+    return outcome;
   }
 
   FileAccess& system_ = system_file_access();
   Faults faults_;
   std::uint64_t position_ = 0;  // of write_file
+  std::uint64_t end_ = 0;       // the furthest byte written, plus one
   int attempts_ = 0;
 };
 

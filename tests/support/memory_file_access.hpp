@@ -37,6 +37,10 @@ class MemoryFileAccess final : public FileAccess {
     std::memcpy(bytes_.data() + at, data.data(), data.size());
     return {data.size()};
   }
+  // Memory has no limit the writer need look out for.
+  std::uint64_t free_space(platform::File /*file*/) noexcept override {
+    return platform::kFreeSpaceUnknown;
+  }
   platform::NativeError close_file(platform::File /*file*/) noexcept override {
     ++closes_;
     return platform::kNoError;

@@ -278,6 +278,11 @@ TEST_F(BlockFileTest, FullDiskLeavesTheBlocksOfABlockAtATimeWriter) {
     // An attempt takes at most this much (0: all), so that a refused write
     // can stop within a block.
     std::size_t most_per_write = 0;
+    // The disk tells its free space, and a write it refuses uses up 1 KiB
+    // of it, as ext4 with 1 KiB blocks does: a batch that might not fit goes
+    // out block by block from its start, so that no write is refused but a
+    // block's.
+    bool reports_space_and_loses_on_refusal = false;
   } cases[] = {
       {0, Refusal::whole, testing_support::kNoSpace, 0, 1},
       {100, Refusal::whole, testing_support::kNoSpace, 0, 1},
@@ -293,6 +298,12 @@ TEST_F(BlockFileTest, FullDiskLeavesTheBlocksOfABlockAtATimeWriter) {
       // goes out first, then whole blocks.
       {1050, Refusal::whole, testing_support::kNoSpace, 1024, 9, 100},
       {kBatch + 1050, Refusal::whole, testing_support::kNoSpace, kBatch + 1024, 521, 1000},
+      {28'700, Refusal::whole, testing_support::kNoSpace, 28'672, 225, 0, true},
+      {kBatch + 200, Refusal::whole, testing_support::kNoSpace, kBatch + 128, 514, 0, true},
+      {2 * kBatch + 1000, Refusal::whole, testing_support::kNoSpace, 2 * kBatch + 896, 1032, 0,
+       true},
+      {2 * kBatch + 1050, Refusal::whole, testing_support::kNoSpace, 2 * kBatch + 1024, 1033, 100,
+       true},
       // Not a full disk: no block-by-block retry.
       {28'700, Refusal::whole, testing_support::kDeviceFailure, 0, 1},
   };
@@ -301,13 +312,17 @@ TEST_F(BlockFileTest, FullDiskLeavesTheBlocksOfABlockAtATimeWriter) {
       SCOPED_TRACE(::testing::Message()
                    << "space " << c.space << (c.refusal == Refusal::whole ? ", refused whole" : "")
                    << ", error " << c.error << ", at most " << c.most_per_write << " a write"
+                   << (c.reports_space_and_loses_on_refusal ? ", free space told" : "")
                    << (end == EarlyEnd::interrupt ? ", interrupt" : ""));
       const int number = platform::file_failure_number(c.error);
-      EXPECT_EXIT(write_through_then_end(Faults{.space = c.space,
-                                                .refusal = c.refusal,
-                                                .error = c.error,
-                                                .most_per_write = c.most_per_write},
-                                         rows, end),
+      EXPECT_EXIT(write_through_then_end(
+                      Faults{.space = c.space,
+                             .refusal = c.refusal,
+                             .error = c.error,
+                             .reports_space = c.reports_space_and_loses_on_refusal,
+                             .lost_on_refusal = c.reports_space_and_loses_on_refusal ? 1024U : 0U,
+                             .most_per_write = c.most_per_write},
+                      rows, end),
                   ::testing::ExitedWithCode(number), write_failure_pattern(number, c.block));
       EXPECT_EQ(file_text(), text.substr(0, c.kept));
     }

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -88,6 +89,15 @@ WriteOutcome write_file(File file, std::span<const char> data) noexcept {
 WriteOutcome write_file_at(File file, std::span<const char> data, std::uint64_t offset) noexcept {
   return outcome_of(
       ::pwrite(descriptor(file), data.data(), data.size(), static_cast<off_t>(offset)));
+}
+
+std::uint64_t free_space(File file) noexcept {
+  struct statvfs status {};
+  if (::fstatvfs(descriptor(file), &status) != 0) return kFreeSpaceUnknown;
+  const std::uint64_t unit = status.f_frsize != 0 ? status.f_frsize : status.f_bsize;
+  const std::uint64_t blocks = status.f_bavail;
+  if (unit != 0 && blocks > kFreeSpaceUnknown / unit) return kFreeSpaceUnknown;
+  return blocks * unit;
 }
 
 NativeError close_file(File file) noexcept {

@@ -121,6 +121,10 @@ WriteOutcome write_file(File file, std::span<const char> data) noexcept {
   });
 }
 
+// NTFS and FAT refuse a write that does not fit without using up space:
+// nothing here needs the figure.
+std::uint64_t free_space(File /*file*/) noexcept { return kFreeSpaceUnknown; }
+
 WriteOutcome write_file_at(File file, std::span<const char> data, std::uint64_t offset) noexcept {
   // A write at an OVERLAPPED offset on a handle opened for synchronous use
   // moves the file pointer to its end: put it back where it was.
