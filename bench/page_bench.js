@@ -15,12 +15,14 @@
 // Debian's Chromium, headless, through playwright-core (tests/web).
 //
 // Figures on the development machine (x86-64, 15 cores shared with other
-// builds; Chromium 156 headless; 15 rounds, medians; make bench-web):
-//   zenota.html                      219,328 bytes, gzipped 74,447
-//   145 rows, click to screen        9.0 ms     native process 4.1 ms
-//   65535 rows, the core             6.0 ms     native process 4.8 ms (1.26 times)
-//   65535 rows, click to screen      418 ms
-//   a key press over that table      8.6 ms to the next frame (slowest 22.2 ms)
+// builds; Chromium 156 headless; 15 rounds, medians; make bench-web). The
+// native process's time includes its start and the file on disk, the
+// page's the instance made for the run and the file in memory:
+//   zenota.html                      219,743 bytes, gzipped 73,487
+//   145 rows, click to screen        9.2 ms     native process 5.3 ms
+//   65535 rows, the core             5.8 ms     native process 5.9 ms (0.99 times)
+//   65535 rows, click to screen      441 ms
+//   a key press over that table      8.8 ms to the next frame (slowest 17.8 ms)
 
 'use strict';
 
