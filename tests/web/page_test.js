@@ -48,9 +48,10 @@ after(async () => {
 
 // A fresh context (its own storage) and page at the given width, with
 // every request but the page's own document refused and put in `requests`.
-async function openPage({width = 1280, url = pageUrl, requests = []} = {}) {
+async function openPage({width = 1280, url = pageUrl, requests = [], permissions = []} = {}) {
   const context = await browser.newContext({viewport: {width, height: 900},
                                             acceptDownloads: true});
+  await context.grantPermissions(permissions);
   await context.route('**/*', (route) => {
     if (route.request().url() === url) return route.continue();
     return route.abort('blockedbyclient');
@@ -285,6 +286,20 @@ describe('zenota.html in Chromium', () => {
                     0);
        await finish({context, errors, requests});
      });
+
+  it('copies the table as it is shown', async () => {
+    const {page, context, errors, requests} =
+        await openPage({permissions: ['clipboard-read', 'clipboard-write']});
+    const args = ['31', '12', '1999', '23', '55', '-179.99', '300'];
+    await fillForm(page, args);
+    await generate(page, () => page.click('#generate'));
+    await page.click('#copy');
+    await page.waitForFunction(() => document.getElementById('copy-status').textContent !== '');
+    assert.equal(await page.textContent('#copy-status'), 'Copied.');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
+                 shownText(runNative(args).table));
+    await finish({context, errors, requests});
+  });
 
   it('keeps the last longitude used across a reload', async () => {
     const {page, context, errors, requests} = await openPage();
