@@ -249,3 +249,41 @@ package-cross-test: package-cross
 
 deps-package-cross:
 	@sh scripts/install-deps.sh $(CROSS_PACKAGE_DEPS)
+
+# The browser page (README, "In a browser"): `make web` builds the program
+# to WebAssembly with Debian's emscripten and puts it, with the page's
+# markup, style and script, into the one file build/web/zenota.html.
+# `make test-web` runs the end-to-end tests and the byte comparisons with
+# this machine's build against the web build under node, as the page runs
+# it (build/node-e2e), then the page itself in Debian's Chromium, headless,
+# driven by playwright-core from npm (tests/web, installed there by npm ci).
+# emscripten's JavaScript tools find Debian's acorn through NODE_PATH.
+WEB_DEPS := cmake make emscripten node-acorn
+WEB_TEST_DEPS := $(TEST_DEPS) $(WEB_DEPS) npm chromium
+EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
+NODE_E2E_TARGETS := zenota zenota_e2e_tests_node zenota_e2e_extreme_tests_node zenota_node_tests
+
+.PHONY: web test-web bench-web deps-web deps-test-web
+
+web: deps-web
+	env $(EMSCRIPTEN_ENV) emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	env $(EMSCRIPTEN_ENV) cmake --build build/web -j $(JOBS)
+
+test-web: web deps-test-web
+	cmake -S . -B build/node-e2e -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+	  -DZENOTA_WEB_GLUE=$(CURDIR)/build/web/zenota.js
+	cmake --build build/node-e2e -j $(JOBS) $(addprefix --target ,$(NODE_E2E_TARGETS))
+	ctest --test-dir build/node-e2e -R '^node[.]' --output-on-failure -j $(JOBS)
+	cd tests/web && npm ci --no-audit --no-fund
+	node tests/web/page_test.js build/web/zenota.html build/node-e2e/zenota build/web-test
+
+# The page's figures (bench/page_bench.js), paired with the release build.
+bench-web: web build deps-test-web
+	cd tests/web && npm ci --no-audit --no-fund
+	node bench/page_bench.js build/web/zenota.html build/release/zenota
+
+deps-web:
+	@sh scripts/install-deps.sh $(WEB_DEPS)
+
+deps-test-web:
+	@sh scripts/install-deps.sh $(WEB_TEST_DEPS)

@@ -28,6 +28,9 @@ commands_of() {
     g++-aarch64-linux-gnu | g++-arm-linux-gnueabihf | g++-s390x-linux-gnu) echo "${1#g++-}-g++" ;;
     qemu-user-static) echo "qemu-aarch64-static qemu-arm-static qemu-s390x-static" ;;
     man-db) echo man ;;
+    npm) echo npm ;;
+    emscripten) echo "emcc emcmake" ;;
+    chromium) echo chromium ;;
     groff-base) echo groff ;;
     *) echo "" ;;
   esac
@@ -62,8 +65,14 @@ if ! have dpkg-query || ! have apt-get; then
   exit 0
 fi
 
+# npm comes with node from other sources (NodeSource's nodejs package brings
+# its own npm and conflicts with Debian's): Debian's npm only where there is
+# no npm at all.
 missing=""
 for pkg in "$@"; do
+  if [ "$pkg" = npm ] && have npm; then
+    continue
+  fi
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
     missing="$missing $pkg"
   fi

@@ -5,7 +5,11 @@
 // table file, standard output and the screen, the user's interrupt, the
 // clock, the process exit, and the x87's precision. One
 // folder implements them per system (posix/, windows/); the build picks the
-// folder, and nothing above this header includes a system header.
+// folder, and nothing above this header includes a system header. The
+// browser build takes posix/, which emscripten's C library provides with a
+// file system in memory, the browser's clock and no signals, and web/'s
+// file locks in place of posix/'s: none, as each of its runs has a file
+// system of its own.
 
 #include <cstddef>
 #include <cstdint>

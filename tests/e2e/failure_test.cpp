@@ -151,6 +151,7 @@ TEST(RowFailure, NoRowsNoComputation) {
 // Creating zenota.txt fails with the system's reason, mapped onto the
 // program's numbers, and nothing is created.
 TEST(TableFileFailure, CreationFails) {
+  if (program_under_node()) GTEST_SKIP() << kNodeFileSystem;
   const struct {
     const char* what;
     bool table_file_is_directory;
@@ -196,6 +197,7 @@ TEST(TableFileFailure, CreationFails) {
 // Without write access to the directory, or to an existing zenota.txt, the
 // creation is denied (EACCES): 5, and the directory is left as it was.
 TEST(TableFileFailure, AccessDenied) {
+  if (program_under_node()) GTEST_SKIP() << kNodeFileSystem;
   constexpr fs::perms kReadAndSearch = fs::perms::owner_read | fs::perms::owner_exec |
                                        fs::perms::group_read | fs::perms::group_exec |
                                        fs::perms::others_read | fs::perms::others_exec;
@@ -273,6 +275,7 @@ std::string expect_creation_failure(RunOptions options, const std::string& messa
 // descriptor above the standard ones is left to move it to (EINVAL from
 // fcntl): the same failure, after an empty zenota.txt was made.
 TEST(TableFileFailure, NoFreeFileDescriptor) {
+  if (program_under_node()) GTEST_SKIP() << kNodeFileSystem;
   if (program_under_wine()) {
     GTEST_SKIP() << "under wine its server opens the files, past the program's own limit";
   }
@@ -315,6 +318,7 @@ std::vector<std::string> read_only_mount_points_with(std::string_view part) {
 // The directory is on a file system mounted read-only (EROFS): 150, the
 // write-protected medium. The mount is the program's alone.
 TEST(TableFileFailure, ReadOnlyFileSystem) {
+  if (program_under_node()) GTEST_SKIP() << kNodeFileSystem;
   if (program_under_wine()) {
     GTEST_SKIP() << "under wine its server opens the files, outside the program's mount namespace";
   }
@@ -332,6 +336,7 @@ TEST(TableFileFailure, ReadOnlyFileSystem) {
 // beyond the limit come out short and the rest fail with EFBIG, which also
 // shows that a short write is continued with its rest.
 TEST(TableFileFailure, WriteNotTakenInFull) {
+  if (program_under_node()) GTEST_SKIP() << kNodeFileSystem;
   if (program_under_wine()) {
     GTEST_SKIP() << "a file size limit is POSIX's; wine reports a write beyond it as an error "
                     "Windows has no disk-full counterpart for (162)";
@@ -370,6 +375,7 @@ TEST(TableFileFailure, WriteNotTakenInFull) {
 // file the table's first bytes up to it, in the first batch, just past it
 // and far on.
 TEST(TableFileFailure, FileSizeLimitGivesTheDiskFullFailure) {
+  if (program_under_node()) GTEST_SKIP() << kNodeFileSystem;
   if (program_under_wine()) {
     GTEST_SKIP() << "a file size limit is POSIX's; wine reports a write beyond it as an error "
                     "Windows has no disk-full counterpart for (162)";
@@ -396,6 +402,10 @@ TEST(TableFileFailure, FileSizeLimitGivesTheDiskFullFailure) {
 // zenota.txt never takes the place of one: the failure message then goes
 // nowhere instead of over the table, which keeps its first block.
 TEST(TableFileFailure, ClosedStandardDescriptorsLeaveTheTableAlone) {
+  if (program_under_node()) {
+    GTEST_SKIP() << "the web build's standard descriptors are its own, in memory: none is "
+                    "closed for it";
+  }
   if (program_under_wine()) {
     GTEST_SKIP() << "Windows has no descriptors 0 to 2 that a file could take";
   }
@@ -424,6 +434,7 @@ TEST(TableFileFailure, ClosedStandardDescriptorsLeaveTheTableAlone) {
 // among them ones where ext4 with 1 KiB blocks took a block from a refused
 // batch; the sweep across the first batches is full_disk_sweep_test.cpp.
 TEST(TableFileFailure, NearlyFullDiskKeepsAtLeastTheBlocksOfABlockAtATimeWriter) {
+  if (program_under_node()) GTEST_SKIP() << kNodeFileSystem;
   if (program_under_wine()) {
     GTEST_SKIP() << "the file systems are mounted for a Linux program; under wine the full disk "
                     "is a tmpfs (failure_under_wine_test.cpp)";
@@ -452,6 +463,7 @@ TEST(TableFileFailure, NearlyFullDiskKeepsAtLeastTheBlocksOfABlockAtATimeWriter)
 }
 
 TEST(TableFileFailure, DiskFull) {
+  if (program_under_node()) GTEST_SKIP() << kNodeFileSystem;
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
   const ScratchDirectory dir;
   fs::create_symlink("/dev/full", dir / kFileName);

@@ -69,6 +69,7 @@ bool waits_in(pid_t pid, Wanted wanted) {
 // table (over a megabyte) cannot fit in the FIFO, so the program cannot have
 // finished when it arrives.
 TEST(Interrupt, MidTableEndsWith255AndWholeBlocks) {
+  if (program_under_node()) GTEST_SKIP() << kNodeSignals;
   const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
   const TableRun complete = run_in_fresh_directory(args);
   ASSERT_TRUE(complete.table.has_value());
@@ -105,6 +106,7 @@ TEST(Interrupt, MidTableEndsWith255AndWholeBlocks) {
 // the system's default, which wine gives status 0, before any zenota.txt is
 // made.
 TEST(Interrupt, RegularFileKeepsWholeBlocksWheneverItComes) {
+  if (program_under_node()) GTEST_SKIP() << kNodeSignals;
   const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
   const TableRun complete = run_in_fresh_directory(args);
   ASSERT_TRUE(complete.table.has_value());
@@ -150,6 +152,7 @@ TEST(Interrupt, RegularFileKeepsWholeBlocksWheneverItComes) {
 // leaves the file on a batch boundary; the moments go on until a few files
 // have ended elsewhere, with pending blocks put out by the handler.
 TEST(Interrupt, TerminationAndHangUpKeepWholeBlocksAndEndBySignal) {
+  if (program_under_node()) GTEST_SKIP() << kNodeSignals;
   if (program_under_wine()) GTEST_SKIP() << "SIGTERM and SIGHUP are POSIX's";
   const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
   const TableRun complete = run_in_fresh_directory(args);
@@ -200,6 +203,7 @@ TEST(Interrupt, TerminationAndHangUpKeepWholeBlocksAndEndBySignal) {
 // first, then SIGTERM, with 255. The program is traced, so that the second
 // comes inside the handler on any machine. The file keeps the first batch.
 TEST(Interrupt, ARequestDuringAnothersHandlerIsHeldOff) {
+  if (program_under_node()) GTEST_SKIP() << kNodeSignals;
   if (program_under_wine()) GTEST_SKIP() << "SIGTERM and SIGHUP are POSIX's";
   if (program_under_qemu()) {
     GTEST_SKIP() << "the program is traced, and under qemu the tracer would see qemu's calls";
@@ -239,6 +243,7 @@ TEST(Interrupt, ARequestDuringAnothersHandlerIsHeldOff) {
 // Two runs with different tables started together in one folder: each takes
 // the file in turn, so it always holds one whole table, never a mix.
 TEST(TwoRuns, StartedTogetherLeaveOneWholeTable) {
+  if (program_under_node()) GTEST_SKIP() << kNodeTwoRuns;
   const std::vector<std::string> first = words("20 2 2001 17 00 13.97 65535");
   const std::vector<std::string> second = words("1 1 2000 0 0 -70.5 60000");
   const TableRun first_alone = run_in_fresh_directory(first);
@@ -266,6 +271,7 @@ TEST(TwoRuns, StartedTogetherLeaveOneWholeTable) {
 // a FIFO, and the second writes only after the first has gone on and
 // finished; the FIFO gets the two tables one after the other, each whole.
 TEST(TwoRuns, SecondWaitsForAStoppedFirst) {
+  if (program_under_node()) GTEST_SKIP() << kNodeTwoRuns;
   if (program_under_wine()) GTEST_SKIP() << "stopping a process is POSIX's";
   // Over a megabyte: the first cannot be done before the FIFO is read.
   const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
@@ -298,6 +304,7 @@ TEST(TwoRuns, SecondWaitsForAStoppedFirst) {
 // middle of its table (written to a FIFO), and the second is seen waiting
 // for the lock before the first goes on.
 TEST(TwoRuns, AWaitingRunSaysSoOnATerminal) {
+  if (program_under_node()) GTEST_SKIP() << kNodeTwoRuns;
   if (program_under_wine()) {
     GTEST_SKIP() << "stopping a process is POSIX's, and under wine a terminal is behind wine's own "
                     "console";
@@ -369,6 +376,7 @@ bool blocked_writing_output(pid_t pid) {
 // interrupt ends it. A process that does not end is killed after the
 // test's own bound, far beyond the program's.
 TEST(Interrupt, EndsWhileTheScreenCannotBeWritten) {
+  if (program_under_node()) GTEST_SKIP() << kNodeSignals;
   if (program_under_wine()) {
     GTEST_SKIP() << "under wine the Windows program's bound is tested "
                     "(InterruptUnderWine.EndsWhileTheHelpScreenCannotBeWritten)";
@@ -413,6 +421,7 @@ TEST(Interrupt, EndsWhileTheScreenCannotBeWritten) {
 // output goes on (Ctrl-Q). Nothing of the help screen is on it. SIGTERM and
 // SIGHUP there echo nothing and end the process by their signal.
 TEST(Interrupt, DuringTheHelpScreenEchoesCaretC) {
+  if (program_under_node()) GTEST_SKIP() << kNodeSignals;
   if (program_under_wine()) {
     GTEST_SKIP() << "under wine a terminal is behind wine's own console, which does not hold the "
                     "program's write when the terminal's output is stopped";

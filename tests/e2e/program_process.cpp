@@ -126,6 +126,14 @@ bool program_under_qemu() {
 #endif
 }
 
+bool program_under_node() {
+#if ZENOTA_E2E_UNDER_NODE
+  return true;
+#else
+  return false;
+#endif
+}
+
 namespace {
 
 // What the child does between fork and exec, prepared before the fork.

@@ -150,6 +150,18 @@ bool program_under_wine();
 // system calls skip there, as a tracer sees qemu's calls, not the program's.
 bool program_under_qemu();
 
+// Whether the program under test is the web build run by node as the page
+// runs it (tests/e2e/node): a file system in memory that is empty at every
+// run, no signals, no terminal. The tests of those skip there, naming one of
+// the reasons below.
+bool program_under_node();
+inline constexpr const char* kNodeFileSystem =
+    "the web build's file system is in memory and empty at every run: no file-system fault "
+    "can be set up for it";
+inline constexpr const char* kNodeSignals = "the web build gets no signals";
+inline constexpr const char* kNodeTwoRuns =
+    "each run of the web build has a file system of its own: two runs never share a zenota.txt";
+
 // The system call that a process sleeps in, as /proc/<pid>/syscall shows
 // it: the call's number and its first three arguments.
 struct SleepingCall {

@@ -14,7 +14,7 @@ struct ArgumentSet {
 };
 
 // The cases that every comparison of a program with a native build runs
-// (under wine and under qemu): the worked example and its relatives, the
+// (under wine, under qemu, and the web build under node): the worked example and its relatives, the
 // years 1700 and 2300, the longest tables, the failures of each kind,
 // hexadecimal and long arguments, and the screens. Each comparison keeps
 // its own sets beside it.

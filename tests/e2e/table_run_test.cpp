@@ -243,6 +243,8 @@ TEST(Console, ClearedForATableOnATerminalOnly) {
     // cursor sequences to whatever the program writes; the type of terminal
     // means nothing to a Windows program.
     if (c.output == Output::terminal && program_under_wine()) continue;
+    // The web build's standard output is never a screen.
+    if (c.output == Output::terminal && program_under_node()) continue;
     SCOPED_TRACE(::testing::Message()
                  << c.args << (c.output == Output::terminal ? " on a terminal" : " to a pipe")
                  << (c.table_file_is_directory ? ", zenota.txt a directory" : "")
@@ -258,6 +260,10 @@ TEST(Console, ClearedForATableOnATerminalOnly) {
   if (program_under_wine()) {
     GTEST_SKIP() << "the cases on a terminal are not run under wine, whose console adds its own "
                     "cursor sequences";
+  }
+  if (program_under_node()) {
+    GTEST_SKIP() << "the cases on a terminal are not run for the web build, whose standard "
+                    "output is never a screen";
   }
 }
 

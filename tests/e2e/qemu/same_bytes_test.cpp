@@ -1,5 +1,6 @@
-// The cross-built program under qemu against this machine's own build: for
-// every argument set the same zenota.txt (or none), the same bytes on
+// The cross-built program under qemu, and the web build under node as the
+// page runs it (tests/e2e/node builds this file too), against this
+// machine's own build: for every argument set the same zenota.txt (or none), the same bytes on
 // standard output and the same exit status. The sets are those shared with
 // the comparison under wine (same_bytes.hpp), a longer argument than a
 // Windows command line holds, a few hundred random tables, and the tables whose first row lies

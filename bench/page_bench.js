@@ -1,0 +1,136 @@
+// Figures of the page (make bench-web), each paired in one run with the
+// program built for this machine where there is a pair: the rounds
+// alternate the page and the native process, and the medians are printed.
+//
+//   node bench/page_bench.js PAGE NATIVE_PROGRAM [ROUNDS]
+//
+// - the size of zenota.html, and gzipped (level 9);
+// - from a click on "Make the table" to the 145-row table on screen (the
+//   frame after the table was set drawn), against the native process;
+// - the core's time for 65535 rows in the page (one instance made and the
+//   program run to its exit), against the native process run to its exit;
+// - the 65535-row table from the click to the screen;
+// - with that table on screen, how long the page takes to answer a key
+//   press in a field: from the key's event to the next frame drawn.
+// Debian's Chromium, headless, through playwright-core (tests/web).
+//
+// Figures on the development machine (x86-64, 15 cores shared with other
+// builds; Chromium 156 headless; 15 rounds, medians; make bench-web). The
+// native process's time includes its start and the file on disk, the
+// page's the instance made for the run and the file in memory:
+//   zenota.html                      219,743 bytes, gzipped 73,487
+//   145 rows, click to screen        9.2 ms     native process 5.3 ms
+//   65535 rows, the core             5.8 ms     native process 5.9 ms (0.99 times)
+//   65535 rows, click to screen      441 ms
+//   a key press over that table      8.8 ms to the next frame (slowest 17.8 ms)
+
+'use strict';
+
+const childProcess = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const {pathToFileURL} = require('node:url');
+const zlib = require('node:zlib');
+
+const {launchChromium} = require('../tests/web/chromium.js');
+
+const [pagePath, nativeArgument, roundsArgument] = process.argv.slice(2);
+if (!nativeArgument) {
+  console.error('usage: page_bench.js PAGE NATIVE_PROGRAM [ROUNDS]');
+  process.exit(2);
+}
+const nativeProgram = path.resolve(nativeArgument);
+const rounds = Number(roundsArgument ?? 15);
+
+const kDay = ['20', '2', '2001', '17', '00', '13.97', '145'];
+const kLongest = ['20', '2', '2001', '17', '00', '13.97', '65535'];
+const kFieldIds = ['den', 'mesic', 'rok', 'hodina', 'minuta', 'zemepisna_delka', 'cyklu'];
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const ms = (value) => `${value.toFixed(1)} ms`;
+
+// The native program from its start to its exit, in a fresh directory.
+function nativeMilliseconds(args) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zenota-page-bench-'));
+  try {
+    const started = process.hrtime.bigint();
+    const run = childProcess.spawnSync(nativeProgram, args, {cwd: dir, env: {LC_ALL: 'C'}});
+    const elapsed = Number(process.hrtime.bigint() - started) / 1e6;
+    if (run.status !== 0) throw new Error(`native program: status ${run.status}`);
+    return elapsed;
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+async function pageRun(page, args) {
+  for (let i = 0; i < kFieldIds.length; ++i) await page.fill('#' + kFieldIds[i], args[i]);
+  const runs = Number(await page.evaluate(() => document.body.dataset.runs ?? 0));
+  await page.click('#generate');
+  await page.waitForFunction((n) => Number(document.body.dataset.runs ?? 0) > n, runs);
+  return page.evaluate(() => ({...window.zenotaTimings}));
+}
+
+// From a key's event in a field to the next frame drawn after it.
+async function keyAnswer(page) {
+  await page.focus('#den');
+  await page.evaluate(() => {
+    window.keyAnswered = new Promise((resolve) => {
+      document.getElementById('den').addEventListener('keydown', (event) => {
+        requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - event.timeStamp),
+                                               0));
+      }, {once: true});
+    });
+  });
+  await page.keyboard.press('End');
+  await page.keyboard.press('1');
+  return page.evaluate(() => window.keyAnswered);
+}
+
+(async () => {
+  const html = fs.readFileSync(pagePath);
+  console.log(`zenota.html: ${html.length} bytes, gzipped ${zlib.gzipSync(html, {level: 9}).length}`);
+
+  const browser = await launchChromium();
+  const context = await browser.newContext({viewport: {width: 1280, height: 900}});
+  const url = pathToFileURL(path.resolve(pagePath)).href;
+  await context.route('**/*', (route) => route.request().url() === url ? route.continue()
+                                                                      : route.abort('blockedbyclient'));
+  const page = await context.newPage();
+  await page.goto(url);
+  await pageRun(page, kDay);  // the module compiled, the first frames drawn
+
+  const day = {page: [], native: []};
+  for (let i = 0; i < rounds; ++i) {
+    day.page.push((await pageRun(page, kDay)).toScreen);
+    day.native.push(nativeMilliseconds(kDay));
+  }
+  console.log(`145 rows, click to screen: ${ms(median(day.page))}; ` +
+              `native process ${ms(median(day.native))}`);
+
+  const longest = {core: [], screen: [], native: [], key: []};
+  for (let i = 0; i < rounds; ++i) {
+    const timings = await pageRun(page, kLongest);
+    longest.core.push(timings.run);
+    longest.screen.push(timings.toScreen);
+    longest.native.push(nativeMilliseconds(kLongest));
+    longest.key.push(await keyAnswer(page));
+    await page.fill('#den', kLongest[0]);
+  }
+  const core = median(longest.core);
+  const native = median(longest.native);
+  console.log(`65535 rows, the core in the page: ${ms(core)}; native process ${ms(native)} ` +
+              `(${(core / native).toFixed(2)} times)`);
+  console.log(`65535 rows, click to screen: ${ms(median(longest.screen))}`);
+  console.log(`a key press with the 65535-row table on screen, to the next frame: ` +
+              `${ms(median(longest.key))} (slowest of ${rounds}: ${ms(Math.max(...longest.key))})`);
+  await browser.close();
+})().catch((error) => {
+  console.error(error);
+  process.exitCode = 1;
+});
