@@ -14,10 +14,10 @@ struct ArgumentSet {
 };
 
 // The cases that every comparison of a program with a native build runs
-// (under wine, under qemu, and the web build under node): the worked example and its relatives, the
-// years 1700 and 2300, the longest tables, the failures of each kind,
-// hexadecimal and long arguments, and the screens. Each comparison keeps
-// its own sets beside it.
+// (under wine, under qemu, and the web build under node): the worked
+// example and its relatives, the years 1700 and 2300, the longest tables,
+// the failures of each kind, hexadecimal and long arguments, and the
+// screens. Each comparison keeps its own sets beside it.
 std::vector<ArgumentSet> shared_argument_sets();
 
 // Runs the program under test and `reference` on each set, each in a fresh

@@ -1,10 +1,11 @@
 // The cross-built program under qemu, and the web build under node as the
 // page runs it (tests/e2e/node builds this file too), against this
-// machine's own build: for every argument set the same zenota.txt (or none), the same bytes on
-// standard output and the same exit status. The sets are those shared with
-// the comparison under wine (same_bytes.hpp), a longer argument than a
-// Windows command line holds, a few hundred random tables, and the tables whose first row lies
-// nearest to a rounding tie of the seconds, where a difference in any rounding of the evaluation
+// machine's own build: for every argument set the same zenota.txt (or
+// none), the same bytes on standard output and the same exit status. The
+// sets are those shared with the comparison under wine (same_bytes.hpp),
+// an argument longer than a Windows command line holds, a few hundred
+// random tables, and the tables whose first row lies nearest to a rounding
+// tie of the seconds, where a difference in any rounding of the evaluation
 // format would show first.
 
 #include "same_bytes.hpp"
