@@ -11,6 +11,9 @@ add_test(NAME wine_server.start
   COMMAND env ${zenota_wine_env} sh ${CMAKE_CURRENT_LIST_DIR}/start_wine_server.sh
           ${ZENOTA_WINEBOOT} ${ZENOTA_WINESERVER})
 set_tests_properties(wine_server.start PROPERTIES FIXTURES_SETUP wine_server)
-add_test(NAME wine_server.stop COMMAND env ${zenota_wine_env} ${ZENOTA_WINESERVER} -k)
-set_tests_properties(wine_server.stop PROPERTIES FIXTURES_CLEANUP wine_server)
+# Stopping asks that no server runs afterwards: a server that has already
+# quit (wineserver -k then says there is none, with status 1) is stopped too.
+add_test(NAME wine_server.stop
+  COMMAND env ${zenota_wine_env} sh -c "\"$0\" -k 2>/dev/null; \"$0\" -w" ${ZENOTA_WINESERVER})
+set_tests_properties(wine_server.stop PROPERTIES FIXTURES_CLEANUP wine_server TIMEOUT 120)
 set(ZENOTA_WINE_TEST_PROPERTIES FIXTURES_REQUIRED wine_server)
