@@ -309,11 +309,11 @@ TEST_F(BlockFileTest, FullDiskLeavesTheBlocksOfABlockAtATimeWriter) {
       {2 * kBatch + 1050, Refusal::whole, testing_support::kNoSpace, 2 * kBatch + 1024, 1033, 100,
        true, 1024},
       // Under a quota that the free space does not tell, the refused batch
-      // goes out again block by block; what a refused write used up is lost
-      // to the file, as it is to any writer of large writes.
-      {kBatch + 5000, Refusal::whole, testing_support::kNoSpace, kBatch + 3968, 544, 0, false,
+      // goes out again block by block, after a flush that gives back what
+      // the refusal held.
+      {kBatch + 5000, Refusal::whole, testing_support::kNoSpace, kBatch + 4992, 552, 0, false,
        1024},
-      {2 * kBatch + 3000, Refusal::whole, testing_support::kNoSpace, 2 * kBatch + 1920, 1040, 0,
+      {2 * kBatch + 3000, Refusal::whole, testing_support::kNoSpace, 2 * kBatch + 2944, 1048, 0,
        false, 1024},
       {2 * kBatch + 3000, Refusal::whole, testing_support::kNoSpace, 2 * kBatch + 2944, 1048, 0,
        false, 0},

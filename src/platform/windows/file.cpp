@@ -130,6 +130,8 @@ std::uint64_t free_space(File /*file*/) noexcept {
   return available.QuadPart;
 }
 
+void flush_file(File file) noexcept { ::FlushFileBuffers(handle_of(file)); }
+
 WriteOutcome write_file_at(File file, std::span<const char> data, std::uint64_t offset) noexcept {
   // A write at an OVERLAPPED offset on a handle opened for synchronous use
   // moves the file pointer to its end: put it back where it was.
