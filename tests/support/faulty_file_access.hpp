@@ -50,8 +50,14 @@ struct Faults {
   bool reports_space = false;
   // Space a refused write holds all the same until the next flush_file, as
   // ext4 with 1 KiB blocks holds a block of a write it refuses until its
-  // journal's next commit, which a flush brings forward.
+  // journal's next commit, which a flush brings forward; for good when
+  // flush_gives_back is false.
   std::uint64_t lost_on_refusal = 0;
+  bool flush_gives_back = true;
+  // A write is refused when it would leave less than this much of `space`,
+  // which free_space counts as free all the same: the blocks a file system
+  // needs for the file's own records (extent tree, journal).
+  std::uint64_t reserve = 0;
   std::size_t most_per_write = 0;  // an attempt takes at most this much; 0: all
   int interrupt_every = 0;         // every n-th attempt is interrupted; 0: none
   bool as_pipe = false;            // create_file says not regular
@@ -91,7 +97,7 @@ class FaultyFileAccess final : public FileAccess {
   }
   void flush_file(platform::File file) noexcept override {
     ++flushes_;
-    held_ = 0;
+    if (faults_.flush_gives_back) held_ = 0;
     system_.flush_file(file);
   }
   platform::NativeError close_file(platform::File file) noexcept override {
@@ -112,8 +118,8 @@ class FaultyFileAccess final : public FileAccess {
     }
     std::size_t size = data.size();
     if (faults_.most_per_write > 0) size = std::min(size, faults_.most_per_write);
-    if (faults_.space && offset + size > limit()) {
-      const std::uint64_t room = offset < limit() ? limit() - offset : 0;
+    if (faults_.space && offset + size > taken_up_to()) {
+      const std::uint64_t room = offset < taken_up_to() ? taken_up_to() - offset : 0;
       if (room == 0 || faults_.refusal == Faults::Refusal::whole) {
         held_ += std::min(limit() > end_ ? limit() - end_ : 0, faults_.lost_on_refusal);
         return {0, faults_.error};
@@ -127,6 +133,10 @@ class FaultyFileAccess final : public FileAccess {
 
   // Where the space ends now, less what refused writes hold.
   std::uint64_t limit() const { return *faults_.space - held_; }
+  // How far a write may reach: the limit less the reserve.
+  std::uint64_t taken_up_to() const {
+    return limit() > faults_.reserve ? limit() - faults_.reserve : 0;
+  }
 
   FileAccess& system_ = system_file_access();
   Faults faults_;
