@@ -53,12 +53,19 @@ std::string why_not_traced() {
   return {};
 }
 
+// The environment setting that keeps a sanitized build's leak check, which
+// cannot run under a tracer, from failing the traced program at its end.
+std::string no_leak_check() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":detect_leaks=0";
+}
+
 // strace running the program with `args`, its own output thrown away, so
 // that `inject` (strace's -e inject=...) is all it changes.
 std::vector<std::string> under_strace(const std::string& inject,
                                       const std::vector<std::string>& args) {
-  std::vector<std::string> all = {"-qq",         "-o", "/dev/null", "-e", "inject=" + inject,
-                                  program_path()};
+  std::vector<std::string> all = {"-qq",           "-o", "/dev/null",        "-E",
+                                  no_leak_check(), "-e", "inject=" + inject, program_path()};
   all.insert(all.end(), args.begin(), args.end());
   return all;
 }
@@ -186,6 +193,7 @@ TEST(InjectedFaults, InterruptWhileRowsAreFormedKeepsTheRowsBefore) {
   ASSERT_TRUE(complete.table.has_value());
   std::vector<std::string> gdb_args = {"-nx",    "-batch",
                                        "-ex",    "set startup-with-shell off",
+                                       "-ex",    "set environment " + no_leak_check(),
                                        "-ex",    "break chain_seconds",
                                        "-ex",    "ignore 1 98",
                                        "-ex",    "run",

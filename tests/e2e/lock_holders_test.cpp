@@ -210,8 +210,17 @@ TEST(LockHolders, AnInterruptedWaitIsWaitedAgain) {
   const ScratchDirectory dir;
   LockHolder holder(dir.path(), Hold::flock_exclusive);
   ASSERT_TRUE(holder.held());
+  // A sanitized build's leak check cannot run under a tracer.
+  const char* options = std::getenv("ASAN_OPTIONS");
   std::vector<std::string> traced = {
-      "-qq", "-o", "/dev/null", "-e", "inject=flock:error=EINTR:when=2", program_path()};
+      "-qq",
+      "-o",
+      "/dev/null",
+      "-E",
+      std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":detect_leaks=0",
+      "-e",
+      "inject=flock:error=EINTR:when=2",
+      program_path()};
   traced.insert(traced.end(), args.begin(), args.end());
   ProgramProcess tracer(traced, RunOptions{.directory = dir.path(), .program = strace});
   ASSERT_GT(tracer.pid(), 0);
