@@ -166,8 +166,9 @@ TEST(LockHolders, ARunWaitsForEachLockAnotherProgramHolds) {
   };
   for (const auto& c : cases) {
     std::string what;
-    for (const Hold hold : c.holds)
+    for (const Hold hold : c.holds) {
       what += std::string(what.empty() ? "" : ", then ") + name_of(hold);
+    }
     SCOPED_TRACE(what);
     const ScratchDirectory dir;
     std::vector<std::unique_ptr<LockHolder>> holders;
