@@ -38,7 +38,7 @@ enum class Step : int {
   limit,
   drop_privileges,
   trace,
-  failing_close,
+  failing_calls,
   exec,
 };
 
@@ -58,7 +58,7 @@ const char* step_name(Step step) {
       return "setuid nobody";
     case Step::trace:
       return "ptrace";
-    case Step::failing_close:
+    case Step::failing_calls:
       return "install a seccomp filter";
     case Step::exec:
       return "exec";
@@ -194,6 +194,20 @@ void set_standard_descriptors(const RunOptions& options) {
   }
 }
 
+// In the child just before exec: the seccomp filters the options ask for.
+void make_calls_fail(const ChildPlan& plan) {
+  const RunOptions& options = *plan.options;
+  if (options.failing_close &&
+      !testing_support::fail_system_calls({SYS_close}, EIO, STDERR_FILENO + 1)) {
+    fail_in_child(plan.report, Step::failing_calls);
+  }
+  if (options.failing_wait_error != 0 &&
+      !testing_support::fail_system_calls(testing_support::kWaitCalls,
+                                          options.failing_wait_error)) {
+    fail_in_child(plan.report, Step::failing_calls);
+  }
+}
+
 // The child: only async-signal-safe calls until exec.
 [[noreturn]] void become_program(const ChildPlan& plan) {
   const RunOptions& options = *plan.options;
@@ -245,10 +259,7 @@ void set_standard_descriptors(const RunOptions& options) {
   if (traced && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
     fail_in_child(plan.report, Step::trace);
   }
-  if (options.failing_close &&
-      !testing_support::fail_system_calls({SYS_close}, EIO, STDERR_FILENO + 1)) {
-    fail_in_child(plan.report, Step::failing_close);
-  }
+  make_calls_fail(plan);
   ::execve(plan.argv[0], plan.argv.data(), plan.envp.data());
   fail_in_child(plan.report, Step::exec);
 }

@@ -100,6 +100,8 @@ std::uint64_t free_space(File file) noexcept {
   return blocks * unit;
 }
 
+void flush_file(File file) noexcept { ::fsync(descriptor(file)); }
+
 NativeError close_file(File file) noexcept {
   // Linux releases the descriptor even when close reports EINTR, so that is
   // not a failure, and retrying could close a descriptor opened since.
