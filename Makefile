@@ -91,6 +91,18 @@ test-sanitize: deps-test
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
+# Every test built with clang and libc++ (build/clang), warnings as errors,
+# GoogleTest built from its sources with libc++.
+CLANG_TEST_DEPS := $(TEST_DEPS) clang-16 libc++-16-dev libc++abi-16-dev googletest
+.PHONY: test-clang deps-test-clang
+test-clang: deps-test-clang
+	cmake --preset clang
+	cmake --build --preset clang -j $(JOBS)
+	ctest --preset clang -j $(JOBS)
+
+deps-test-clang:
+	@sh scripts/install-deps.sh $(CLANG_TEST_DEPS)
+
 # Every test with the software evaluation format, which the other
 # processors use, in place of the x87's (build/soft).
 .PHONY: test-soft

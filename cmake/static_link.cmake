@@ -25,3 +25,11 @@ if(NOT ZENOTA_STATIC_LINK_WORKS)
 endif()
 
 target_link_options(zenota PRIVATE -static)
+# The linker leaves out the sections that nothing the program runs reaches:
+# libc++'s string.cpp member brings strtod, strtof and strtold with it for
+# std::stod and its kin, which the program never calls (2.29 MB to 2.08 MB
+# with clang and libc++ 16). The Windows program is linked as it was; what
+# it carries is checked by what it imports.
+if(NOT WIN32)
+  target_link_options(zenota PRIVATE -Wl,--gc-sections)
+endif()
