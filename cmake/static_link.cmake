@@ -17,7 +17,14 @@ check_cxx_source_compiles([[
 int main(int argc, char**) { return static_cast<int>(std::to_string(argc).size()); }
 ]] ZENOTA_STATIC_LINK_WORKS)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
-if(NOT ZENOTA_STATIC_LINK_WORKS)
+if(NOT ZENOTA_STATIC_LINK_WORKS AND ZENOTA_STATIC_BY_DEFAULT)
+  message(STATUS "ZENOTA_STATIC off: no static link can be made here (the static C and C++ "
+                 "libraries, libc.a and libstdc++.a or libc++.a, are missing): the program is "
+                 "linked dynamically")
+  set(ZENOTA_STATIC OFF CACHE BOOL "Link the program statically (C++ runtime, libgcc and C library)"
+      FORCE)
+  return()
+elseif(NOT ZENOTA_STATIC_LINK_WORKS)
   message(FATAL_ERROR "ZENOTA_STATIC=ON needs the static C and C++ libraries (libc.a, libstdc++.a; "
                       "on Debian in libc6-dev and libstdc++-dev, which g++ brings along, elsewhere "
                       "often glibc-static and libstdc++-static): install them, or configure with "
