@@ -56,10 +56,6 @@ platform::WriteOutcome write_all_here(FileAccess& files, platform::File file,
   });
 }
 
-bool is_disk_full(platform::NativeError error) noexcept {
-  return platform::file_failure_number(error) == kFailureDiskFull;
-}
-
 // Room the file system may want beyond a write's own bytes before it takes
 // it: ext4 and xfs reserve blocks for the extent tree and the journal, and
 // ext4 with 1 KiB blocks uses up one block of a write it refuses, which a
@@ -68,10 +64,12 @@ constexpr std::uint64_t kRoomBeyondAWrite = 65'536;  // 64 KiB
 
 // A batch of blocks, data, at `offset` of a regular file, where a block
 // starts at every multiple of kBlockSize. Where the file system's free space
-// might not hold it, and when the disk refuses it for want of space anyway,
-// it goes out block by block (from where it stopped) until a block is not
-// taken in full, as a writer of single blocks meets the full disk.
-// Async-signal-safe.
+// might not hold it, and when the batch's write fails anyway, whatever the
+// error (a full disk whose figure was not the writer's, a device that fails
+// at one block), it goes out block by block (from where it stopped) until a
+// block is not taken in full, as a writer of single blocks meets the fault:
+// the blocks before that one are in the file, and its error is the one
+// returned. Async-signal-safe.
 platform::WriteOutcome write_batch(FileAccess& files, platform::File file,
                                    std::span<const char> data, std::uint64_t offset) noexcept {
   platform::WriteOutcome outcome;
@@ -81,7 +79,7 @@ platform::WriteOutcome write_batch(FileAccess& files, platform::File file,
   const std::uint64_t free = files.free_space(file);
   if (free >= kRoomBeyondAWrite && free - kRoomBeyondAWrite >= data.size()) {
     outcome = write_all_at(files, file, data, offset);
-    if (outcome.written == data.size() || !is_disk_full(outcome.error)) return outcome;
+    if (outcome.written == data.size()) return outcome;
   }
   while (outcome.written < data.size()) {
     const std::uint64_t at = offset + outcome.written;

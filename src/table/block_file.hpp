@@ -33,12 +33,15 @@ namespace zenota {
 //
 // A batch that the file system's free space (platform::free_space) might
 // not hold, with some room to spare, goes out block by block: ext4 with
-// 1 KiB blocks uses up a block of a write that it refuses. A disk that
-// refuses a batch for want of space all the same (the system's disk-full
-// errors: ext4, for one, refuses a write that does not fit and takes
-// nothing of it) gets the rest block by block from where the batch stopped.
-// Either way the writing stops at the first block refused, and the file and
-// the failure's block are those of a writer of single blocks.
+// 1 KiB blocks uses up a block of a write that it refuses. A batch whose
+// write fails all the same, for any reason (a full disk whose free space
+// was not the writer's, as under a quota; ext4, for one, refuses a write
+// that does not fit and takes nothing of it; a device failing at one
+// block), gets the rest block by block from where it stopped. Either way
+// the writing stops at the first block refused, with that block's error,
+// and the file and the failure's block are those of a writer of single
+// blocks (less what a refused batch itself used up of a disk whose free
+// space was not told).
 //
 // Every failure ends the run through report_run_failure with
 // platform::file_failure_number of the system's error: when creating, at area

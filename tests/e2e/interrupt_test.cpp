@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -413,6 +416,88 @@ TEST(Interrupt, EndsWhileTheScreenCannotBeWritten) {
           << result.output.substr(result.output.find_first_not_of(kPipeFill));
       EXPECT_FALSE(std::filesystem::exists(dir / kFileName));
     }
+  }
+}
+
+// How the wait of the interrupt's handler for standard output is made to
+// fail in EndsWhenTheWaitFails.
+struct FailingWait {
+  const char* what;
+  int seccomp_error;   // poll and ppoll fail with it from exec on; 0: not
+  bool no_open_files;  // RLIMIT_NOFILE 0 once the screen's write waits
+};
+
+// The help or version screen's write waits on a full pipe, as in
+// EndsWhileTheScreenCannotBeWritten, and the wait for the pipe to take the
+// echo of "^C" fails instead of timing out: the handler must not go on into
+// a write that would wait for ever with the other requests held off. SIGINT
+// alone, and SIGINT with SIGTERM after it, end the process with 255.
+void expect_ends_when_the_wait_fails(const FailingWait& failing) {
+  constexpr int kTestBoundSeconds = 20;
+  for (const char* screen : {"?", "--version"}) {
+    for (const int second : {0, SIGTERM}) {
+      SCOPED_TRACE(::testing::Message()
+                   << failing.what << ", " << screen << ", then signal " << second);
+      const ScratchDirectory dir;
+      ProgramProcess program({screen}, RunOptions{.directory = dir.path(),
+                                                  .output = Output::full_pipe,
+                                                  .failing_wait_error = failing.seccomp_error});
+      ASSERT_GT(program.pid(), 0);
+      ASSERT_TRUE(blocked_writing_output(program.pid())) << "the screen's write did not wait";
+      if (failing.no_open_files) {
+        // poll then fails with EINVAL: one descriptor is more than the limit.
+        const rlimit none{0, 0};
+        ASSERT_EQ(::prlimit(program.pid(), RLIMIT_NOFILE, &none, nullptr), 0);
+      }
+      ASSERT_EQ(::kill(program.pid(), SIGINT), 0);
+      if (second != 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(program.pid(), second);  // an ended process is left to reap: it still takes it
+      }
+      ASSERT_TRUE(ends_within(program.pid(), kTestBoundSeconds))
+          << "the process did not end within " << kTestBoundSeconds << " s";
+      const ProgramResult result = program.finish();
+      EXPECT_EQ(result.setup_error, "");
+      EXPECT_EQ(result.signal, 0) << "ended by a signal";
+      EXPECT_EQ(result.exit_status, 255);
+      EXPECT_EQ(result.output.find_first_not_of(kPipeFill), std::string::npos)
+          << "written after the fill: "
+          << result.output.substr(result.output.find_first_not_of(kPipeFill));
+    }
+  }
+}
+
+TEST(Interrupt, EndsWhenTheOpenFileLimitFailsTheWait) {
+  if (program_under_node()) GTEST_SKIP() << kNodeSignals;
+  if (program_under_wine()) {
+    GTEST_SKIP() << "the Windows program's bound waits on no poll "
+                    "(InterruptUnderWine.EndsWhileTheHelpScreenCannotBeWritten)";
+  }
+  if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/<pid>/syscall to watch";
+  expect_ends_when_the_wait_fails({"open-file limit 0", 0, true});
+}
+
+TEST(Interrupt, EndsWhenTheWaitFails) {
+  if (program_under_node()) GTEST_SKIP() << kNodeSignals;
+  if (program_under_wine()) {
+    GTEST_SKIP() << "the Windows program's bound waits on no poll "
+                    "(InterruptUnderWine.EndsWhileTheHelpScreenCannotBeWritten)";
+  }
+  if (program_under_qemu()) GTEST_SKIP() << "qemu-user runs no seccomp filter of the program's";
+  if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/<pid>/syscall to watch";
+  {
+    const ScratchDirectory dir;
+    const ProgramResult probe =
+        run_program({"--version"}, RunOptions{.directory = dir.path(), .failing_wait_error = EIO});
+    if (!probe.setup_error.empty()) {
+      GTEST_SKIP() << "poll cannot be made to fail here (" << probe.setup_error << ")";
+    }
+  }
+  for (const FailingWait& failing : {FailingWait{"poll fails with ENOMEM", ENOMEM, false},
+                                     FailingWait{"poll fails with EINVAL", EINVAL, false},
+                                     FailingWait{"poll fails with EFAULT", EFAULT, false},
+                                     FailingWait{"poll fails with EAGAIN", EAGAIN, false}}) {
+    expect_ends_when_the_wait_fails(failing);
   }
 }
 

@@ -38,7 +38,7 @@ enum class Step : int {
   limit,
   drop_privileges,
   trace,
-  failing_close,
+  failing_calls,
   exec,
 };
 
@@ -58,7 +58,7 @@ const char* step_name(Step step) {
       return "setuid nobody";
     case Step::trace:
       return "ptrace";
-    case Step::failing_close:
+    case Step::failing_calls:
       return "install a seccomp filter";
     case Step::exec:
       return "exec";
@@ -247,7 +247,12 @@ void set_standard_descriptors(const RunOptions& options) {
   }
   if (options.failing_close &&
       !testing_support::fail_system_calls({SYS_close}, EIO, STDERR_FILENO + 1)) {
-    fail_in_child(plan.report, Step::failing_close);
+    fail_in_child(plan.report, Step::failing_calls);
+  }
+  if (options.failing_wait_error != 0 &&
+      !testing_support::fail_system_calls(testing_support::kWaitCalls,
+                                          options.failing_wait_error)) {
+    fail_in_child(plan.report, Step::failing_calls);
   }
   ::execve(plan.argv[0], plan.argv.data(), plan.envp.data());
   fail_in_child(plan.report, Step::exec);

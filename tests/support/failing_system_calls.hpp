@@ -55,6 +55,20 @@ inline constexpr std::initializer_list<long> kFileStatusCalls = {
 #endif
 };
 
+// The calls that wait for a descriptor to be ready, whichever of them the C
+// library's poll makes (aarch64 has no poll call: glibc makes ppoll).
+inline constexpr std::initializer_list<long> kWaitCalls = {
+#if defined(SYS_poll)
+    SYS_poll,
+#endif
+#if defined(SYS_ppoll)
+    SYS_ppoll,
+#endif
+#if defined(SYS_ppoll_time64)
+    SYS_ppoll_time64,
+#endif
+};
+
 // From now on each call of `calls` whose first argument (a descriptor) is
 // `from_descriptor` or more fails with `error` without running; every
 // other call runs. Async-signal-safe (a child between fork and exec may

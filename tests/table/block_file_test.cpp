@@ -267,8 +267,9 @@ std::string write_failure_pattern(int number, int block) {
 // whether the disk refuses a batch that does not fit whole (ext4) or takes
 // it in part (tmpfs, a file-size limit), whether the failure comes while the
 // rows are written, at close, or when an early end puts out the pending
-// blocks. An error that is not a lack of space ends the run where the batch
-// stopped.
+// blocks. So does any other error of a batch's write (a device that fails
+// from one byte on): the blocks before the failing one are kept, and the
+// failure is that block's.
 TEST_F(BlockFileTest, FullDiskLeavesTheBlocksOfABlockAtATimeWriter) {
   using Refusal = Faults::Refusal;
   const int rows = 9000;  // 151 KiB: two whole batches and a part
@@ -282,11 +283,14 @@ TEST_F(BlockFileTest, FullDiskLeavesTheBlocksOfABlockAtATimeWriter) {
     // An attempt takes at most this much (0: all), so that a refused write
     // can stop within a block.
     std::size_t most_per_write = 0;
-    // The disk tells its free space, and a write it refuses uses up 1 KiB
-    // of it, as ext4 with 1 KiB blocks does: a batch that might not fit goes
-    // out block by block from its start, so that no write is refused but a
-    // block's.
-    bool reports_space_and_loses_on_refusal = false;
+    // The disk tells its free space: a batch that might not fit goes out
+    // block by block from its start, so that no write is refused but a
+    // block's. Otherwise its figure is the system's, far more than `space`,
+    // as under a quota.
+    bool reports_space = false;
+    // What a write it refuses uses up all the same: 1 KiB, as ext4 with
+    // 1 KiB blocks.
+    std::uint64_t lost_on_refusal = 0;
   } cases[] = {
       {0, Refusal::whole, testing_support::kNoSpace, 0, 1},
       {100, Refusal::whole, testing_support::kNoSpace, 0, 1},
@@ -302,31 +306,46 @@ TEST_F(BlockFileTest, FullDiskLeavesTheBlocksOfABlockAtATimeWriter) {
       // goes out first, then whole blocks.
       {1050, Refusal::whole, testing_support::kNoSpace, 1024, 9, 100},
       {kBatch + 1050, Refusal::whole, testing_support::kNoSpace, kBatch + 1024, 521, 1000},
-      {28'700, Refusal::whole, testing_support::kNoSpace, 28'672, 225, 0, true},
-      {kBatch + 200, Refusal::whole, testing_support::kNoSpace, kBatch + 128, 514, 0, true},
+      {28'700, Refusal::whole, testing_support::kNoSpace, 28'672, 225, 0, true, 1024},
+      {kBatch + 200, Refusal::whole, testing_support::kNoSpace, kBatch + 128, 514, 0, true, 1024},
       {2 * kBatch + 1000, Refusal::whole, testing_support::kNoSpace, 2 * kBatch + 896, 1032, 0,
-       true},
+       true, 1024},
       {2 * kBatch + 1050, Refusal::whole, testing_support::kNoSpace, 2 * kBatch + 1024, 1033, 100,
-       true},
-      // Not a full disk: no block-by-block retry.
-      {28'700, Refusal::whole, testing_support::kDeviceFailure, 0, 1},
+       true, 1024},
+      // Under a quota that the free space does not tell, the refused batch
+      // goes out again block by block; what a refused write used up is lost
+      // to the file, as it is to any writer of large writes.
+      {kBatch + 5000, Refusal::whole, testing_support::kNoSpace, kBatch + 3968, 544, 0, false,
+       1024},
+      {2 * kBatch + 3000, Refusal::whole, testing_support::kNoSpace, 2 * kBatch + 1920, 1040, 0,
+       false, 1024},
+      {2 * kBatch + 3000, Refusal::whole, testing_support::kNoSpace, 2 * kBatch + 2944, 1048, 0,
+       false, 0},
+      // A device that fails from a byte on, in the first batch, in a later
+      // one, in the last part written at close, and within a block of a
+      // short write.
+      {100, Refusal::whole, testing_support::kDeviceFailure, 0, 1},
+      {28'700, Refusal::whole, testing_support::kDeviceFailure, 28'672, 225},
+      {28'700, Refusal::in_part, testing_support::kDeviceFailure, 28'700, 225},
+      {kBatch + 200, Refusal::whole, testing_support::kDeviceFailure, kBatch + 128, 514},
+      {2 * kBatch + 1000, Refusal::whole, testing_support::kDeviceFailure, 2 * kBatch + 896, 1032},
+      {kBatch + 1050, Refusal::whole, testing_support::kDeviceFailure, kBatch + 1024, 521, 1000},
   };
   for (const auto& c : cases) {
     for (const EarlyEnd end : {EarlyEnd::failure, EarlyEnd::interrupt}) {
       SCOPED_TRACE(::testing::Message()
                    << "space " << c.space << (c.refusal == Refusal::whole ? ", refused whole" : "")
                    << ", error " << c.error << ", at most " << c.most_per_write << " a write"
-                   << (c.reports_space_and_loses_on_refusal ? ", free space told" : "")
-                   << (end == EarlyEnd::interrupt ? ", interrupt" : ""));
+                   << (c.reports_space ? ", free space told" : "") << ", " << c.lost_on_refusal
+                   << " lost on a refusal" << (end == EarlyEnd::interrupt ? ", interrupt" : ""));
       const int number = platform::file_failure_number(c.error);
-      EXPECT_EXIT(write_through_then_end(
-                      Faults{.space = c.space,
-                             .refusal = c.refusal,
-                             .error = c.error,
-                             .reports_space = c.reports_space_and_loses_on_refusal,
-                             .lost_on_refusal = c.reports_space_and_loses_on_refusal ? 1024U : 0U,
-                             .most_per_write = c.most_per_write},
-                      rows, end),
+      EXPECT_EXIT(write_through_then_end(Faults{.space = c.space,
+                                                .refusal = c.refusal,
+                                                .error = c.error,
+                                                .reports_space = c.reports_space,
+                                                .lost_on_refusal = c.lost_on_refusal,
+                                                .most_per_write = c.most_per_write},
+                                         rows, end),
                   ::testing::ExitedWithCode(number), write_failure_pattern(number, c.block));
       EXPECT_EQ(file_text(), text.substr(0, c.kept));
     }

@@ -24,6 +24,25 @@ std::int64_t now() {
   return std::int64_t{t.tv_sec} * kNanosecondsPerSecond + t.tv_nsec;
 }
 
+// What one wait for the descriptor to take data tells, from the wait's
+// result (poll's or select's: the descriptors ready, 0 when the time ran
+// out, -1 with `error` when it failed).
+enum class WaitOutcome {
+  ready,    // it takes data now, or it has an error that the write reports at once
+  unknown,  // interrupted, or the time ran out: the deadline tells
+  no_room,  // the wait itself failed: taken as "the output cannot take data"
+};
+
+// Only an interruption is waited out again. Any other failure of the wait
+// (EINVAL when the open-file limit is below the descriptor, ENOMEM) counts
+// as an output that cannot take data: the write that would follow could
+// block for ever with the other requests held off.
+WaitOutcome wait_outcome(int result, int error) noexcept {
+  if (result > 0) return WaitOutcome::ready;
+  if (result == 0 || error == EINTR) return WaitOutcome::unknown;
+  return WaitOutcome::no_room;
+}
+
 }  // namespace
 
 void start_end_request_deadline() noexcept {
@@ -43,10 +62,14 @@ std::size_t writable_before_deadline(int fd, std::size_t wanted) noexcept {
     const auto milliseconds =
         static_cast<int>((left + kNanosecondsPerMillisecond - 1) / kNanosecondsPerMillisecond);
     const int n = ::poll(&ready, 1, milliseconds);
-    if (n < 0 && errno == EINTR) continue;
-    // Ready, or an error (POLLERR, POLLHUP, poll itself failing) that the
-    // write then meets and reports without waiting.
-    if (n != 0) return wanted < PIPE_BUF ? wanted : PIPE_BUF;
+    switch (wait_outcome(n, errno)) {
+      case WaitOutcome::ready:  // POLLERR and POLLHUP included: the write fails at once
+        return wanted < PIPE_BUF ? wanted : PIPE_BUF;
+      case WaitOutcome::no_room:
+        return 0;
+      case WaitOutcome::unknown:
+        break;
+    }
   }
 }
 

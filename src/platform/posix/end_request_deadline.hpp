@@ -26,8 +26,9 @@ void start_end_request_deadline() noexcept;
 // How many of `wanted` bytes the descriptor may be given in one write now:
 // all of them while no deadline runs; otherwise, once the descriptor can
 // take data before the deadline, as many as a pipe takes without waiting
-// (PIPE_BUF at most), and 0 when the deadline has passed first.
-// Async-signal-safe.
+// (PIPE_BUF at most), and 0 when the deadline has passed first or the wait
+// itself fails (anything but an interruption): a write is never made
+// without knowing that it cannot block. Async-signal-safe.
 std::size_t writable_before_deadline(int fd, std::size_t wanted) noexcept;
 
 }  // namespace zenota::platform
