@@ -103,6 +103,15 @@ test-clang: deps-test-clang
 deps-test-clang:
 	@sh scripts/install-deps.sh $(CLANG_TEST_DEPS)
 
+# Every test with the POSIX layer's ways for other systems built on Linux
+# (build/posix-fallbacks): the record lock alone, without flock, and the end
+# request's wait by select.
+.PHONY: test-posix-fallbacks
+test-posix-fallbacks: deps-test
+	cmake --preset posix-fallbacks
+	cmake --build --preset posix-fallbacks -j $(JOBS)
+	ctest --preset posix-fallbacks -j $(JOBS)
+
 # Every test with the software evaluation format, which the other
 # processors use, in place of the x87's (build/soft).
 .PHONY: test-soft

@@ -227,6 +227,48 @@ TraceOutcome trace_and_send_during_handler(pid_t pid, int first, int second) {
   }
 }
 
+TraceOutcome trace_and_list_calls(pid_t pid, std::vector<EnteredCall>& calls) {
+  TraceOutcome outcome;
+  const auto give_up = [&outcome, pid](const std::string& what) {
+    outcome.error = what + ": " + std::strerror(errno);
+    ::kill(pid, SIGKILL);
+    outcome.end_status = wait_for(pid);
+    return outcome;
+  };
+  int status = wait_for(pid);  // the SIGTRAP of the exec, as above
+  if (!WIFSTOPPED(status)) {
+    outcome.end_status = status;
+    return outcome;
+  }
+  if (::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+               ptrace_data(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL)) != 0) {
+    return give_up("PTRACE_SETOPTIONS");
+  }
+  int pending_signal = 0;
+  for (;;) {
+    if (::ptrace(PTRACE_SYSCALL, pid, nullptr,
+                 ptrace_data(static_cast<std::uintptr_t>(pending_signal))) != 0) {
+      return give_up("PTRACE_SYSCALL");
+    }
+    status = wait_for(pid);
+    if (!WIFSTOPPED(status)) {
+      outcome.end_status = status;
+      return outcome;
+    }
+    pending_signal = 0;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      pending_signal = WSTOPSIG(status);
+      continue;
+    }
+    __ptrace_syscall_info call{};
+    if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, ptrace_data(sizeof call), &call) <= 0) {
+      return give_up("PTRACE_GET_SYSCALL_INFO");
+    }
+    if (call.op != PTRACE_SYSCALL_INFO_ENTRY) continue;
+    calls.push_back({call.entry.nr, {call.entry.args[0], call.entry.args[1], call.entry.args[2]}});
+  }
+}
+
 namespace {
 
 // Reads away what waits on a non-blocking descriptor.

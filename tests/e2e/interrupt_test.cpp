@@ -347,7 +347,11 @@ TEST(TwoRuns, AWaitingRunSaysSoOnATerminal) {
     ASSERT_EQ(::kill(first.pid(), SIGSTOP), 0);
     ProgramProcess second(args, second_options);
     EXPECT_TRUE(waits_in(second.pid(), [](const SleepingCall& call) {
-      return call.number == SYS_flock || (call.number == SYS_fcntl && call.args[1] == F_OFD_SETLKW);
+      // flock, or fcntl waiting for an open file's record lock or, in a
+      // build without those, a process's.
+      return call.number == SYS_flock ||
+             (call.number == SYS_fcntl &&
+              (call.args[1] == F_OFD_SETLKW || call.args[1] == F_SETLKW));
     })) << "the second was not seen waiting for the lock";
     ASSERT_EQ(::kill(first.pid(), SIGCONT), 0);
     ASSERT_TRUE(read_from(fifo, received, std::string::npos));

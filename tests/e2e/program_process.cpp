@@ -241,7 +241,8 @@ void set_standard_descriptors(const RunOptions& options) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != plan.parent) ::_exit(127);
   // Stops at exec, for the test to follow.
-  const bool traced = options.table_open_file_limit || options.request_during_handler;
+  const bool traced =
+      options.table_open_file_limit || options.request_during_handler || options.list_calls;
   if (traced && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
     fail_in_child(plan.report, Step::trace);
   }
@@ -323,6 +324,11 @@ void ProgramProcess::follow(const RunOptions& options) {
   if (options.table_open_file_limit) limit_open_files_at_table_open(*options.table_open_file_limit);
   if (const auto& requests = options.request_during_handler) {
     TraceOutcome outcome = trace_and_send_during_handler(pid_, requests->first, requests->second);
+    trace_error_ = std::move(outcome.error);
+    end_status_ = outcome.end_status;
+  }
+  if (options.list_calls) {
+    TraceOutcome outcome = trace_and_list_calls(pid_, calls_);
     trace_error_ = std::move(outcome.error);
     end_status_ = outcome.end_status;
   }
@@ -434,6 +440,7 @@ ProgramResult ProgramProcess::finish() {
   } else if (!trace_error_.empty()) {
     result.setup_error = "tracing the program: " + trace_error_;
   }
+  result.calls = std::move(calls_);
   return result;
 }
 
