@@ -366,6 +366,26 @@ TEST(TwoRuns, AWaitingRunSaysSoOnATerminal) {
   }
 }
 
+// Whether a system call waits for descriptors to be ready: poll or select,
+// in whichever call the C library makes them (aarch64 has neither poll nor
+// select: ppoll and pselect6).
+bool is_wait_for_descriptors(long number) {
+  for (const long call : {
+#if defined(SYS_poll)
+         long{SYS_poll},
+#endif
+#if defined(SYS_select)
+             long{SYS_select},
+#endif
+             long{SYS_ppoll}, long {
+           SYS_pselect6
+         }
+       }) {
+    if (number == call) return true;
+  }
+  return false;
+}
+
 // Waits until the process sleeps in write(2) on its standard output.
 bool blocked_writing_output(pid_t pid) {
   return waits_in(pid, [](const SleepingCall& call) {
@@ -400,10 +420,10 @@ TEST(Interrupt, EndsWhileTheScreenCannotBeWritten) {
       ASSERT_TRUE(blocked_writing_output(program.pid())) << "the screen's write did not wait";
       ASSERT_EQ(::kill(program.pid(), SIGINT), 0);
       if (second != 0) {
-        // The handler waits: for the pipe to take the echo (poll), or in
-        // the echo's write itself.
+        // The handler waits: for the pipe to take the echo (poll, or
+        // select in a build that waits so), or in the echo's write itself.
         ASSERT_TRUE(waits_in(program.pid(), [](const SleepingCall& call) {
-          return call.number == SYS_poll || call.number == SYS_ppoll ||
+          return is_wait_for_descriptors(call.number) ||
                  (call.number == SYS_write && call.args[0] == STDOUT_FILENO &&
                   call.args[2] == kInterruptEcho.size());
         })) << "the interrupt's handler was not seen waiting";
@@ -427,7 +447,7 @@ TEST(Interrupt, EndsWhileTheScreenCannotBeWritten) {
 // fail in EndsWhenTheWaitFails.
 struct FailingWait {
   const char* what;
-  int seccomp_error;   // poll and ppoll fail with it from exec on; 0: not
+  int seccomp_error;   // poll and select, in all their calls, fail with it from exec on; 0: not
   bool no_open_files;  // RLIMIT_NOFILE 0 once the screen's write waits
 };
 

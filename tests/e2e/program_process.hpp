@@ -87,9 +87,9 @@ struct RunOptions {
   // without closing it, as a failing file system's does, by a seccomp
   // filter installed just before exec (support/failing_system_calls.hpp).
   bool failing_close = false;
-  // When not 0, every wait for a descriptor (poll, ppoll) fails with this
-  // error without running, by a seccomp filter installed just before exec
-  // (support/failing_system_calls.hpp).
+  // When not 0, every wait for a descriptor (poll, ppoll, select, pselect6)
+  // fails with this error without running, by a seccomp filter installed
+  // just before exec (support/failing_system_calls.hpp).
   int failing_wait_error = 0;
   // The program is traced from exec on, and the system calls it enters are
   // listed in ProgramResult::calls (trace_and_list_calls).

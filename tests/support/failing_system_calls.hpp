@@ -56,7 +56,8 @@ inline constexpr std::initializer_list<long> kFileStatusCalls = {
 };
 
 // The calls that wait for a descriptor to be ready, whichever of them the C
-// library's poll makes (aarch64 has no poll call: glibc makes ppoll).
+// library's poll or select makes (aarch64 has no poll call: glibc makes
+// ppoll; select is pselect6 there).
 inline constexpr std::initializer_list<long> kWaitCalls = {
 #if defined(SYS_poll)
     SYS_poll,
@@ -66,6 +67,18 @@ inline constexpr std::initializer_list<long> kWaitCalls = {
 #endif
 #if defined(SYS_ppoll_time64)
     SYS_ppoll_time64,
+#endif
+#if defined(SYS_select)
+    SYS_select,
+#endif
+#if defined(SYS__newselect)
+    SYS__newselect,
+#endif
+#if defined(SYS_pselect6)
+    SYS_pselect6,
+#endif
+#if defined(SYS_pselect6_time64)
+    SYS_pselect6_time64,
 #endif
 };
 
