@@ -100,7 +100,9 @@ inline constexpr std::uint64_t kFreeSpaceUnknown = UINT64_MAX;
 // writes: POSIX, the blocks fstatvfs counts as available to unprivileged
 // users times their size (a file system's own metadata and, on a
 // copy-on-write one, its estimate, can make a write of that size fail all
-// the same); kFreeSpaceUnknown where it fails, and on Windows.
+// the same; macOS, fstatfs's 64-bit counts); kFreeSpaceUnknown where it
+// fails, where its figures cannot be the free space (more blocks free than
+// the file system has), and on Windows.
 // Async-signal-safe on Linux, where fstatvfs is one system call.
 std::uint64_t free_space(File file) noexcept;
 
