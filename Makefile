@@ -112,6 +112,16 @@ test-posix-fallbacks: deps-test
 	cmake --build --preset posix-fallbacks -j $(JOBS)
 	ctest --preset posix-fallbacks -j $(JOBS)
 
+# Every source file compiled against musl's headers with clang and
+# libc++'s headers, compile only (scripts/musl-compile.sh).
+MUSL_DEPS := clang-16 libc++-16-dev musl-dev
+.PHONY: musl-compile deps-musl
+musl-compile: deps-musl
+	sh scripts/musl-compile.sh $(JOBS)
+
+deps-musl:
+	@sh scripts/install-deps.sh $(MUSL_DEPS)
+
 # Every test with the software evaluation format, which the other
 # processors use, in place of the x87's (build/soft).
 .PHONY: test-soft
