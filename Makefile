@@ -112,6 +112,14 @@ test-posix-fallbacks: deps-test
 	cmake --build --preset posix-fallbacks -j $(JOBS)
 	ctest --preset posix-fallbacks -j $(JOBS)
 
+# Every test with the tests' Linux-only parts off (build/no-linux-tests),
+# as the suites build on the BSDs or macOS: those that need them skip.
+.PHONY: test-no-linux-tests
+test-no-linux-tests: deps-test
+	cmake --preset no-linux-tests
+	cmake --build --preset no-linux-tests -j $(JOBS)
+	ctest --preset no-linux-tests -j $(JOBS)
+
 # Every source file compiled against musl's headers with clang and
 # libc++'s headers, compile only (scripts/musl-compile.sh).
 MUSL_DEPS := clang-16 libc++-16-dev musl-dev

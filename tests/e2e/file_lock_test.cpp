@@ -33,7 +33,7 @@ using table_layout::kFileName;
 // The byte the record lock covers, the Windows build's too.
 constexpr off_t kLockedByte = off_t{1} << 40;
 
-#if defined(ZENOTA_E2E_NO_OFD_LOCKS)
+#if defined(ZENOTA_E2E_NO_OFD_LOCKS) || !defined(F_OFD_SETLK)
 constexpr bool kOpenFileRecordLocks = false;
 #else
 constexpr bool kOpenFileRecordLocks = true;
@@ -52,7 +52,11 @@ bool is_record_lock(const EnteredCall& call, bool open_file) {
 #endif
   if (!fcntl_call) return false;
   const auto command = static_cast<int>(call.args[1]);
+#if defined(F_OFD_SETLK)
   if (open_file) return command == F_OFD_SETLK || command == F_OFD_SETLKW;
+#else
+  if (open_file) return false;
+#endif
 #if defined(F_SETLK64)
   if (command == F_SETLK64 || command == F_SETLKW64) return true;
 #endif

@@ -6,8 +6,10 @@
 #include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
+#if defined(ZENOTA_LINUX_TESTS)
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
+#endif
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -238,14 +240,23 @@ void set_standard_descriptors(const RunOptions& options) {
   set_standard_descriptors(options);
   // A test that hangs and is killed takes the program with it. Set after the
   // change of user, which would clear it.
+#if defined(ZENOTA_LINUX_TESTS)
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
   if (::getppid() != plan.parent) ::_exit(127);
-  // Stops at exec, for the test to follow.
+  // Stops at exec, for the test to follow; the tracer is Linux's.
   const bool traced =
       options.table_open_file_limit || options.request_during_handler || options.list_calls;
+#if defined(ZENOTA_LINUX_TESTS)
   if (traced && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
     fail_in_child(plan.report, Step::trace);
   }
+#else
+  if (traced) {
+    errno = ENOSYS;
+    fail_in_child(plan.report, Step::trace);
+  }
+#endif
   if (options.failing_close &&
       !testing_support::fail_system_calls({SYS_close}, EIO, STDERR_FILENO + 1)) {
     fail_in_child(plan.report, Step::failing_calls);
