@@ -100,11 +100,20 @@ inline constexpr std::uint64_t kFreeSpaceUnknown = UINT64_MAX;
 // writes: POSIX, the blocks fstatvfs counts as available to unprivileged
 // users times their size (a file system's own metadata and, on a
 // copy-on-write one, its estimate, can make a write of that size fail all
-// the same; macOS, fstatfs's 64-bit counts); kFreeSpaceUnknown where it
-// fails, where its figures cannot be the free space (more blocks free than
-// the file system has), and on Windows.
-// Async-signal-safe on Linux, where fstatvfs is one system call.
+// the same; macOS, fstatfs's 64-bit counts); Windows, the bytes
+// GetDiskFreeSpaceExW gives the caller on the current folder's volume (its
+// quota counted); kFreeSpaceUnknown where the call fails, and where the
+// figures cannot be the free space (POSIX: more blocks free than the file
+// system has). Async-signal-safe on Linux, where fstatvfs is one system
+// call; on Windows the early end runs in a thread of its own.
 std::uint64_t free_space(File file) noexcept;
+
+// Asks the system to put the file's data on its disk (fsync, Windows
+// FlushFileBuffers), which also gives back at once what a refused write held
+// of the file system until its journal's next commit (ext4 with 1 KiB
+// blocks holds a block of each). Its outcome is not reported: the writes
+// that follow tell. Async-signal-safe.
+void flush_file(File file) noexcept;
 
 // Closes the file; the error when closing reported one.
 NativeError close_file(File file) noexcept;

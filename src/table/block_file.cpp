@@ -69,7 +69,8 @@ constexpr std::uint64_t kRoomBeyondAWrite = 65'536;  // 64 KiB
 // at one block), it goes out block by block (from where it stopped) until a
 // block is not taken in full, as a writer of single blocks meets the fault:
 // the blocks before that one are in the file, and its error is the one
-// returned. Async-signal-safe.
+// returned. A batch refused whole first has the file flushed, which gives
+// back what the refusal held of the disk. Async-signal-safe.
 platform::WriteOutcome write_batch(FileAccess& files, platform::File file,
                                    std::span<const char> data, std::uint64_t offset) noexcept {
   platform::WriteOutcome outcome;
@@ -80,6 +81,11 @@ platform::WriteOutcome write_batch(FileAccess& files, platform::File file,
   if (free >= kRoomBeyondAWrite && free - kRoomBeyondAWrite >= data.size()) {
     outcome = write_all_at(files, file, data, offset);
     if (outcome.written == data.size()) return outcome;
+    // ext4 with 1 KiB blocks holds a block of a write it refused until its
+    // journal's next commit, which the flush brings forward: without it the
+    // blocks below kept 1 KiB fewer than a writer of single blocks at every
+    // level tried (shortening the file back to its end gave nothing back).
+    files.flush_file(file);
   }
   while (outcome.written < data.size()) {
     const std::uint64_t at = offset + outcome.written;

@@ -40,8 +40,9 @@ namespace zenota {
 // block), gets the rest block by block from where it stopped. Either way
 // the writing stops at the first block refused, with that block's error,
 // and the file and the failure's block are those of a writer of single
-// blocks (less what a refused batch itself used up of a disk whose free
-// space was not told).
+// blocks. Before those blocks the file is flushed (FileAccess::flush_file):
+// ext4 with 1 KiB blocks holds a block of a write it refuses until its
+// journal's next commit, which the flush brings forward.
 //
 // Every failure ends the run through report_run_failure with
 // platform::file_failure_number of the system's error: when creating, at area

@@ -21,6 +21,7 @@ class SystemFileAccess final : public FileAccess {
   std::uint64_t free_space(platform::File file) noexcept override {
     return platform::free_space(file);
   }
+  void flush_file(platform::File file) noexcept override { platform::flush_file(file); }
   platform::NativeError close_file(platform::File file) noexcept override {
     return platform::close_file(file);
   }

@@ -12,7 +12,8 @@ namespace zenota {
 
 // Each function does what the platform function of the same name does
 // (create_file, with the notice of table/waiting_notice.hpp while it waits
-// for another run; write_file, write_file_at, free_space, close_file),
+// for another run; write_file, write_file_at, free_space, flush_file,
+// close_file),
 // with its async-signal-safety: writes are single attempts, which the
 // writer continues and retries.
 class FileAccess {
@@ -23,6 +24,7 @@ class FileAccess {
   virtual platform::WriteOutcome write_file_at(platform::File file, std::span<const char> data,
                                                std::uint64_t offset) noexcept = 0;
   virtual std::uint64_t free_space(platform::File file) noexcept = 0;
+  virtual void flush_file(platform::File file) noexcept = 0;
   virtual platform::NativeError close_file(platform::File file) noexcept = 0;
 
  protected:

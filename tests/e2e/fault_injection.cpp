@@ -388,7 +388,12 @@ struct FileSystemMaking {
 // them back, which another process's sync may start at any moment: the
 // same writes then use the same blocks on two copies of the file system.
 // (ext4 with 1 KiB blocks also loses a block to a refused write this way.)
-constexpr const char* kExt4MountOptions = ",nodelalloc";
+// The journal commits once a minute instead of every 5 s: a block that a
+// refused write took and gave back is free again only after the next
+// commit, so that a run of a second or two meets the loss whenever the
+// machine's load, and not only when no commit falls between the refusal
+// and the next write.
+constexpr const char* kExt4MountOptions = ",nodelalloc,commit=60";
 
 FileSystemMaking making_of(FileSystem kind) {
   switch (kind) {

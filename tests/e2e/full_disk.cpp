@@ -50,7 +50,7 @@ BlockWriterEnd write_block_by_block(const fs::path& path, std::string_view text)
 
 std::string expect_at_least_the_block_writers_blocks(FileSystem kind, std::uint64_t free_bytes,
                                                      const std::vector<std::string>& args,
-                                                     const std::string& complete) {
+                                                     const std::string& complete, Keeps keeps) {
   SCOPED_TRACE(::testing::Message() << name_of(kind) << ", about " << free_bytes << " bytes free");
   BlockWriterEnd expected;
   {
@@ -73,7 +73,11 @@ std::string expect_at_least_the_block_writers_blocks(FileSystem kind, std::uint6
     EXPECT_EQ(table->size(), complete.size());
     return {};
   }
-  EXPECT_GE(table->size(), expected.kept) << "fewer bytes than the block writer's";
+  if (keeps == Keeps::the_same) {
+    EXPECT_EQ(table->size(), expected.kept) << "not the block writer's bytes";
+  } else {
+    EXPECT_GE(table->size(), expected.kept) << "fewer bytes than the block writer's";
+  }
   // The failure's block is the first the file does not hold whole.
   char message[40];
   std::snprintf(message, sizeof message, "Runtime error 101 at 0006:%04X.\r\n",

@@ -48,9 +48,16 @@ struct Faults {
   // written); false: the system's own free space, as a disk whose figure
   // says nothing of the limit.
   bool reports_space = false;
-  // Space a refused write uses up all the same, as ext4 with 1 KiB blocks
-  // loses a block to a write it refuses.
+  // Space a refused write holds all the same until the next flush_file, as
+  // ext4 with 1 KiB blocks holds a block of a write it refuses until its
+  // journal's next commit, which a flush brings forward; for good when
+  // flush_gives_back is false.
   std::uint64_t lost_on_refusal = 0;
+  bool flush_gives_back = true;
+  // A write is refused when it would leave less than this much of `space`,
+  // which free_space counts as free all the same: the blocks a file system
+  // needs for the file's own records (extent tree, journal).
+  std::uint64_t reserve = 0;
   std::size_t most_per_write = 0;  // an attempt takes at most this much; 0: all
   int interrupt_every = 0;         // every n-th attempt is interrupted; 0: none
   bool as_pipe = false;            // create_file says not regular
@@ -86,7 +93,12 @@ class FaultyFileAccess final : public FileAccess {
   // The room left within `space`, when it is reported; else the system's.
   std::uint64_t free_space(platform::File file) noexcept override {
     if (!faults_.space || !faults_.reports_space) return system_.free_space(file);
-    return *faults_.space > end_ ? *faults_.space - end_ : 0;
+    return limit() > end_ ? limit() - end_ : 0;
+  }
+  void flush_file(platform::File file) noexcept override {
+    ++flushes_;
+    if (faults_.flush_gives_back) held_ = 0;
+    system_.flush_file(file);
   }
   platform::NativeError close_file(platform::File file) noexcept override {
     const platform::NativeError error = system_.close_file(file);
@@ -94,6 +106,7 @@ class FaultyFileAccess final : public FileAccess {
   }
 
   int attempts() const { return attempts_; }
+  int flushes() const { return flushes_; }
 
  private:
   template <typename Write>
@@ -105,10 +118,10 @@ class FaultyFileAccess final : public FileAccess {
     }
     std::size_t size = data.size();
     if (faults_.most_per_write > 0) size = std::min(size, faults_.most_per_write);
-    if (faults_.space && offset + size > *faults_.space) {
-      const std::uint64_t room = offset < *faults_.space ? *faults_.space - offset : 0;
+    if (faults_.space && offset + size > taken_up_to()) {
+      const std::uint64_t room = offset < taken_up_to() ? taken_up_to() - offset : 0;
       if (room == 0 || faults_.refusal == Faults::Refusal::whole) {
-        *faults_.space -= std::min(*faults_.space - end_, faults_.lost_on_refusal);
+        held_ += std::min(limit() > end_ ? limit() - end_ : 0, faults_.lost_on_refusal);
         return {0, faults_.error};
       }
       size = static_cast<std::size_t>(room);
@@ -118,11 +131,20 @@ class FaultyFileAccess final : public FileAccess {
     return outcome;
   }
 
+  // Where the space ends now, less what refused writes hold.
+  std::uint64_t limit() const { return *faults_.space - held_; }
+  // How far a write may reach: the limit less the reserve.
+  std::uint64_t taken_up_to() const {
+    return limit() > faults_.reserve ? limit() - faults_.reserve : 0;
+  }
+
   FileAccess& system_ = system_file_access();
   Faults faults_;
   std::uint64_t position_ = 0;  // of write_file
   std::uint64_t end_ = 0;       // the furthest byte written, plus one
   int attempts_ = 0;
+  int flushes_ = 0;
+  std::uint64_t held_ = 0;  // of `space`, by refused writes since the last flush
 };
 
 }  // namespace zenota::testing_support

@@ -41,6 +41,7 @@ class MemoryFileAccess final : public FileAccess {
   std::uint64_t free_space(platform::File /*file*/) noexcept override {
     return platform::kFreeSpaceUnknown;
   }
+  void flush_file(platform::File /*file*/) noexcept override {}
   platform::NativeError close_file(platform::File /*file*/) noexcept override {
     ++closes_;
     return platform::kNoError;

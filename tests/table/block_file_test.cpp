@@ -12,9 +12,11 @@
 #endif
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -201,13 +203,23 @@ TEST_F(BlockFileTest, EveryByteReachesTheFileAtClose) {
       {"to a pipe: ten blocks", true, 10 * kBlockSize},
       {"to a pipe: ten blocks and one byte", true, 10 * kBlockSize + 1},
   };
+  // How the disk meets the writes: plainly; a few bytes at a time, some
+  // interrupted; with too little free space told for a batch, so that
+  // every block goes out by itself, the last one shorter.
+  enum class Disk { plain, short_and_interrupted, little_room_told };
   for (const auto& c : cases) {
-    for (const bool faults : {false, true}) {
+    for (const Disk disk : {Disk::plain, Disk::short_and_interrupted, Disk::little_room_told}) {
+      const bool faults = disk == Disk::short_and_interrupted;
       SCOPED_TRACE(::testing::Message()
-                   << c.what << (faults ? ", writes short and interrupted" : ""));
+                   << c.what << (faults ? ", writes short and interrupted" : "")
+                   << (disk == Disk::little_room_told ? ", little room told" : ""));
       const SizedTable sized = table_of_size(c.size);
       ASSERT_EQ(sized.text.size(), c.size);
-      FaultyFileAccess files(Faults{.most_per_write = faults ? 1000U : 0U,
+      std::optional<std::uint64_t> space;
+      if (disk == Disk::little_room_told) space = c.size + 1000;
+      FaultyFileAccess files(Faults{.space = space,
+                                    .reports_space = disk == Disk::little_room_told,
+                                    .most_per_write = faults ? 1000U : 0U,
                                     .interrupt_every = faults ? 3 : 0,
                                     .as_pipe = c.as_pipe});
       BlockFile table(kFileName, files);
@@ -313,11 +325,11 @@ TEST_F(BlockFileTest, FullDiskLeavesTheBlocksOfABlockAtATimeWriter) {
       {2 * kBatch + 1050, Refusal::whole, testing_support::kNoSpace, 2 * kBatch + 1024, 1033, 100,
        true, 1024},
       // Under a quota that the free space does not tell, the refused batch
-      // goes out again block by block; what a refused write used up is lost
-      // to the file, as it is to any writer of large writes.
-      {kBatch + 5000, Refusal::whole, testing_support::kNoSpace, kBatch + 3968, 544, 0, false,
+      // goes out again block by block, after a flush that gives back what
+      // the refusal held.
+      {kBatch + 5000, Refusal::whole, testing_support::kNoSpace, kBatch + 4992, 552, 0, false,
        1024},
-      {2 * kBatch + 3000, Refusal::whole, testing_support::kNoSpace, 2 * kBatch + 1920, 1040, 0,
+      {2 * kBatch + 3000, Refusal::whole, testing_support::kNoSpace, 2 * kBatch + 2944, 1048, 0,
        false, 1024},
       {2 * kBatch + 3000, Refusal::whole, testing_support::kNoSpace, 2 * kBatch + 2944, 1048, 0,
        false, 0},
@@ -349,6 +361,33 @@ TEST_F(BlockFileTest, FullDiskLeavesTheBlocksOfABlockAtATimeWriter) {
                   ::testing::ExitedWithCode(number), write_failure_pattern(number, c.block));
       EXPECT_EQ(file_text(), text.substr(0, c.kept));
     }
+  }
+}
+
+// A disk that needs 8 KiB beyond a write's own bytes, which its free space
+// does not tell, and loses 1 KiB for good to each write it refuses: the
+// batches that the free-space check sends whole, with their room to spare,
+// are all taken, and the blocks after them are refused where a writer of
+// single blocks is refused. At 133,000 bytes a second batch sent whole
+// because it fits the free space (67,464 bytes) would be refused, at
+// 137,000 one sent with 4 KiB to spare (71,464 bytes free).
+TEST_F(BlockFileTest, BatchesSentWholeKeepRoomToSpare) {
+  constexpr std::uint64_t kReserve = 8192;
+  const int rows = 9000;  // 151 KiB: two whole batches and a part
+  const std::string text = table_text(rows);
+  for (const std::uint64_t space : {133'000U, 137'000U}) {
+    SCOPED_TRACE(::testing::Message() << "space " << space);
+    const std::size_t kept = (space - kReserve) / kBlockSize * kBlockSize;
+    const int number = platform::file_failure_number(testing_support::kNoSpace);
+    EXPECT_EXIT(write_through_then_end(Faults{.space = space,
+                                              .reports_space = true,
+                                              .lost_on_refusal = 1024,
+                                              .flush_gives_back = false,
+                                              .reserve = kReserve},
+                                       rows, EarlyEnd::failure),
+                ::testing::ExitedWithCode(number),
+                write_failure_pattern(number, static_cast<int>(kept / kBlockSize + 1)));
+    EXPECT_EQ(file_text(), text.substr(0, kept));
   }
 }
 

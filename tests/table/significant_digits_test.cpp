@@ -69,6 +69,9 @@ TEST(SignificantDigits, KnownValues) {
       // 32768.00151938199999694824...: up at the 19th digit, 6, through
       // four nines.
       {0x1.000000c726p+15, "327680015193820000E4"},
+      // 2^74 * 10^9, 18889465931478580854784000000000: up at the 19th
+      // digit, 5, for the nonzero digits after it, though nine zeros end it.
+      {0x1.dcd65p+103, "188894659314785809E31"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hexfloat << c.x);

@@ -111,6 +111,8 @@ std::uint64_t free_space(File file) noexcept {
   return free_space_figure(unit, status.f_bavail, status.f_blocks);
 }
 
+void flush_file(File file) noexcept { ::fsync(descriptor(file)); }
+
 NativeError close_file(File file) noexcept {
   // Linux releases the descriptor even when close reports EINTR, so that is
   // not a failure, and retrying could close a descriptor opened since.

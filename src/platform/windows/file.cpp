@@ -1,5 +1,5 @@
 // The table file on Windows: CreateFileW, LockFileEx, SetEndOfFile,
-// WriteFile, CloseHandle.
+// WriteFile, GetDiskFreeSpaceExW, CloseHandle.
 
 #include <windows.h>
 
@@ -121,9 +121,16 @@ WriteOutcome write_file(File file, std::span<const char> data) noexcept {
   });
 }
 
-// NTFS and FAT refuse a write that does not fit without using up space:
-// nothing here needs the figure.
-std::uint64_t free_space(File /*file*/) noexcept { return kFreeSpaceUnknown; }
+// The first figure of GetDiskFreeSpaceExW: what this user may still write
+// (less than the volume's free space under a quota). zenota.txt is always
+// made in the current folder, so that folder's volume is the file's.
+std::uint64_t free_space(File /*file*/) noexcept {
+  ULARGE_INTEGER available{};
+  if (::GetDiskFreeSpaceExW(L".", &available, nullptr, nullptr) == 0) return kFreeSpaceUnknown;
+  return available.QuadPart;
+}
+
+void flush_file(File file) noexcept { ::FlushFileBuffers(handle_of(file)); }
 
 WriteOutcome write_file_at(File file, std::span<const char> data, std::uint64_t offset) noexcept {
   // A write at an OVERLAPPED offset on a handle opened for synchronous use

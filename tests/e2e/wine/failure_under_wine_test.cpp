@@ -15,10 +15,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "full_disk.hpp"
 #include "program_process.hpp"
 #include "support/scratch_directory.hpp"
 #include "table/table_layout.hpp"
@@ -146,6 +149,29 @@ TEST(FailureUnderWine, FullDiskIs101AtTheBlockNotTaken) {
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(table->size(), 65536U);
     EXPECT_TRUE(*table == complete.table->substr(0, table->size())) << "the blocks differ";
+  }
+}
+
+// A nearly full ext4 disk on a loop device, as for the Linux program
+// (TableFileFailure.NearlyFullDiskKeepsAtLeastTheBlocksOfABlockAtATimeWriter):
+// zenota.exe asks for the free space before each batch too, so it keeps
+// exactly the bytes of a writer of single blocks on an identical disk, and
+// names the block that writer failed at. With 1 KiB blocks ext4 uses up a
+// block of a 64 KiB write it refuses (at 596,839 bytes free a refused batch
+// cost one). Levels within the first batch, across the later ones, and where
+// that loss showed.
+TEST(FailureUnderWine, NearlyFullDiskKeepsTheBlocksOfABlockAtATimeWriter) {
+  const std::vector<std::string> args = words("20 2 2001 17 00 13.97 65535");
+  const TableRun complete = run_in_fresh_directory(args, Output::captured, ZENOTA_LINUX_PROGRAM);
+  ASSERT_TRUE(complete.table.has_value());
+  std::vector<std::uint64_t> levels = {30'000, 131'000, 230'000, 596'839};
+  for (std::uint64_t level = 593'000; level <= 606'200; level += 1'100) levels.push_back(level);
+  for (const FileSystem kind : {FileSystem::ext4_1k, FileSystem::ext4_4k}) {
+    for (const std::uint64_t free_bytes : levels) {
+      const std::string not_made = expect_at_least_the_block_writers_blocks(
+          kind, free_bytes, args, *complete.table, Keeps::the_same);
+      if (!not_made.empty()) GTEST_SKIP() << "no " << name_of(kind) << ": " << not_made;
+    }
   }
 }
 

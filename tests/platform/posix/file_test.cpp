@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -129,6 +130,32 @@ TEST_F(PosixFileTest, NoDescriptorAboveTheStandardOnesIsTooManyOpenFiles) {
       return {};
     }));
   }
+}
+
+// free_space counts bytes: 32 MiB allocated to another file in the same
+// folder take about that much of it (within 8 MiB, for what other
+// processes write or remove meanwhile).
+TEST_F(PosixFileTest, FreeSpaceIsInBytes) {
+  constexpr std::int64_t kAllocated = std::int64_t{32} << 20;
+  constexpr std::int64_t kMargin = std::int64_t{8} << 20;
+  const OpenedFile opened = create_file(kFileName, "");
+  ASSERT_NE(opened.file, kNoFile) << error_text("not created:", opened.error);
+  const std::uint64_t before = free_space(opened.file);
+  const int filler = ::open("filler", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(filler, 0);
+  const int allocated = ::posix_fallocate(filler, 0, kAllocated);
+  const std::uint64_t after = free_space(opened.file);
+  ::close(filler);
+  ::unlink("filler");
+  close_file(opened.file);
+  if (allocated != 0) {
+    GTEST_SKIP() << "32 MiB could not be allocated here (" << std::strerror(allocated) << ")";
+  }
+  ASSERT_NE(before, kFreeSpaceUnknown);
+  ASSERT_NE(after, kFreeSpaceUnknown);
+  const std::int64_t taken = static_cast<std::int64_t>(before) - static_cast<std::int64_t>(after);
+  EXPECT_NEAR(static_cast<double>(taken), static_cast<double>(kAllocated),
+              static_cast<double>(kMargin));
 }
 
 }  // namespace
