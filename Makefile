@@ -8,7 +8,8 @@
 
 # The program alone: no test package.
 BUILD_DEPS := cmake make g++
-TEST_DEPS := $(BUILD_DEPS) libgtest-dev liberfa-dev libbenchmark-dev locales e2fsprogs mount xfsprogs btrfs-progs
+TEST_DEPS := $(BUILD_DEPS) libgtest-dev liberfa-dev libbenchmark-dev locales e2fsprogs mount xfsprogs btrfs-progs \
+  strace gdb
 # The checks beyond `make test` (docs/development.md, "The checks beyond the
 # tests").
 FUZZ_DEPS := $(BUILD_DEPS) clang-14 libclang-rt-14-dev

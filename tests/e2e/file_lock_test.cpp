@@ -1,47 +1,33 @@
-// The locks a run takes on zenota.txt, as another process meets them: a run
-// waits for another process's lock on the file, and takes the locks of its
-// build. Where the system has open files' record locks (Linux), flock and a
-// record lock on byte 2^40; without them (the BSDs, macOS; on Linux the
-// build of ZENOTA_TEST_NO_OFD_LOCKS, which defines ZENOTA_E2E_NO_OFD_LOCKS
-// here) the record lock alone.
+// The locks a run takes on zenota.txt, as its system calls show them: where
+// the system has open files' record locks (Linux), flock and an open file's
+// record lock; without them (the BSDs, macOS; on Linux the build of
+// ZENOTA_TEST_NO_OFD_LOCKS, which defines ZENOTA_E2E_NO_OFD_LOCKS here) a
+// process's record lock alone. That other programs' locks are waited for:
+// lock_holders_test.cpp.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "program_process.hpp"
 #include "support/scratch_directory.hpp"
-#include "table/table_layout.hpp"
 #include "table_text.hpp"
 
 namespace zenota::e2e {
 
-using testing_support::read_file;
 using testing_support::ScratchDirectory;
 namespace {
-
-using table_layout::kFileName;
-
-// The byte the record lock covers, the Windows build's too.
-constexpr off_t kLockedByte = off_t{1} << 40;
 
 #if defined(ZENOTA_E2E_NO_OFD_LOCKS) || !defined(F_OFD_SETLK)
 constexpr bool kOpenFileRecordLocks = false;
 #else
 constexpr bool kOpenFileRecordLocks = true;
 #endif
-
-constexpr const char* kNoFlockHolder =
-    "this build takes the record lock alone, and on Linux a flock holder and a record lock do "
-    "not meet (on the BSDs, where they are one list of locks, the record lock waits for it)";
 
 // Whether a call is fcntl taking a record lock: F_OFD_SETLK(W), or
 // F_SETLK(W) as a process's record lock, whichever the call asks.
@@ -95,64 +81,6 @@ TEST(TableFileLock, TakesTheLocksOfItsBuild) {
     EXPECT_EQ(open_file_locks, 0);
     EXPECT_EQ(process_locks, 1);
   }
-}
-
-enum class Holder { flock, record_lock };
-
-// Another process (the test's) holds a lock of `holder`'s kind on
-// zenota.txt: a run waits for it, sleeping in a lock's call, and writes its
-// table once the lock is let go.
-void expect_run_waits_for(Holder holder) {
-  const std::vector<std::string> args = words("20 2 2001 17 00 13.97 145");
-  const TableRun alone = run_in_fresh_directory(args);
-  ASSERT_TRUE(alone.table.has_value());
-  const ScratchDirectory dir;
-  const std::string path = (dir.path() / kFileName).string();
-  const int held = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  ASSERT_GE(held, 0);
-  if (holder == Holder::flock) {
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  } else {
-    struct flock byte {};
-    byte.l_type = F_WRLCK;
-    byte.l_whence = SEEK_SET;
-    byte.l_start = kLockedByte;
-    byte.l_len = 1;
-    ASSERT_EQ(::fcntl(held, F_SETLK, &byte), 0);
-  }
-  ProgramProcess run(args, {dir.path()});
-  bool waited = false;
-  for (int attempt = 0; attempt < 30000 && !waited; ++attempt) {
-    const std::optional<SleepingCall> call = sleeping_call(run.pid());
-    waited = call && (call->number == SYS_flock || call->number == SYS_fcntl);
-    if (!waited) ::usleep(1000);
-  }
-  EXPECT_TRUE(waited) << "the run was not seen waiting for the lock";
-  EXPECT_FALSE(has_ended(run.pid())) << "the run did not wait";
-  ::close(held);  // lets either kind of lock go
-  const ProgramResult result = run.finish();
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(read_file(dir.path() / kFileName), alone.table);
-}
-
-// The checks the two waits have in common: a POSIX program's run, watched
-// in /proc.
-std::optional<std::string> why_no_wait_test() {
-  if (program_under_node()) return kNodeTwoRuns;
-  if (program_under_wine()) return "the lock under wine is tested by wine_lock.*";
-  if (!std::ifstream("/proc/self/syscall")) return "no /proc/<pid>/syscall to watch";
-  return std::nullopt;
-}
-
-TEST(TableFileLock, WaitsForAnotherProcesssFlock) {
-  if (const auto reason = why_no_wait_test()) GTEST_SKIP() << *reason;
-  if (!kOpenFileRecordLocks) GTEST_SKIP() << kNoFlockHolder;
-  expect_run_waits_for(Holder::flock);
-}
-
-TEST(TableFileLock, WaitsForAnotherProcesssRecordLockOnTheLockedByte) {
-  if (const auto reason = why_no_wait_test()) GTEST_SKIP() << *reason;
-  expect_run_waits_for(Holder::record_lock);
 }
 
 }  // namespace

@@ -454,6 +454,46 @@ TEST(Interrupt, EndsWhileTheScreenCannotBeWritten) {
   }
 }
 
+// The echo of "^C" waits for a full pipe up to its bound of a second: a
+// pipe that its reader drains from 0.3 s after the interrupt on still gets
+// the echo and a line end. A try whose draining starts later than 0.6 s
+// after the interrupt (a busy machine) shows nothing and is made again.
+TEST(Interrupt, EchoWaitsForTheOutputUpToItsBound) {
+  if (program_under_node()) GTEST_SKIP() << kNodeSignals;
+  if (program_under_wine()) {
+    GTEST_SKIP() << "under wine the Windows program's bound is tested "
+                    "(InterruptUnderWine.EndsWhileTheHelpScreenCannotBeWritten)";
+  }
+  if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "no /proc/<pid>/syscall to watch";
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kDrainAfter = std::chrono::milliseconds(300);
+  constexpr auto kLatestDrain = std::chrono::milliseconds(600);
+  int shown = 0;
+  for (int attempt = 0; attempt < 10 && shown == 0; ++attempt) {
+    SCOPED_TRACE(::testing::Message() << "try " << attempt);
+    const ScratchDirectory dir;
+    ProgramProcess program({"?"}, RunOptions{.directory = dir.path(), .output = Output::full_pipe});
+    ASSERT_GT(program.pid(), 0);
+    ASSERT_TRUE(blocked_writing_output(program.pid())) << "the screen's write did not wait";
+    const Clock::time_point interrupted = Clock::now();
+    ASSERT_EQ(::kill(program.pid(), SIGINT), 0);
+    std::this_thread::sleep_for(kDrainAfter);
+    const bool ended_early = has_ended(program.pid());
+    const bool in_time = Clock::now() - interrupted < kLatestDrain;
+    const ProgramResult result = program.finish();  // drains the pipe
+    if (!in_time) continue;
+    ++shown;
+    EXPECT_FALSE(ended_early) << "the echo did not wait " << kDrainAfter.count() << " ms";
+    EXPECT_EQ(result.exit_status, 255);
+    const std::size_t fill =
+        std::min(result.output.find_first_not_of(kPipeFill), result.output.size());
+    EXPECT_EQ(result.output.substr(fill), std::string(kInterruptEcho) + "\r\n")
+        << "not the fill and then the echo";
+  }
+  EXPECT_GT(shown, 0) << "no try drained the pipe within " << kLatestDrain.count()
+                      << " ms of the interrupt";
+}
+
 // How the wait of the interrupt's handler for standard output is made to
 // fail in EndsWhenTheWaitFails.
 struct FailingWait {
