@@ -117,10 +117,12 @@ TEST(InjectedFaults, EachIsMetAsTheProgramPromises) {
     std::string output;
     Leaves leaves;
     ErrorOutput error_output = ErrorOutput::inherited;
+    bool table_file_only = false;  // only the calls on zenota.txt are counted and changed
   } cases[] = {
-      // The system's file access passes a failing close on.
-      {"close of zenota.txt fails with EIO", "close:error=EIO:when=1", a, Before::nothing, 162,
-       "Runtime error 162 at 0007:0000.\r\n", Leaves::the_table},
+      // The system's file access passes a failing close on (only the
+      // close of zenota.txt: a dynamic loader's closes come first).
+      {"close of zenota.txt fails with EIO", "close:error=EIO", a, Before::nothing, 162,
+       "Runtime error 162 at 0007:0000.\r\n", Leaves::the_table, ErrorOutput::inherited, true},
       // The earlier table is neither emptied nor overwritten in part.
       {"ftruncate fails with EIO", "ftruncate:error=EIO", a, Before::earlier_table, 162,
        "Runtime error 162 at 0005:0000.\r\n", Leaves::the_earlier_one},
@@ -151,8 +153,13 @@ TEST(InjectedFaults, EachIsMetAsTheProgramPromises) {
     const ScratchDirectory dir;
     if (c.before == Before::earlier_table) write_file(dir / kFileName, *earlier.table);
     if (c.before == Before::device) fs::create_symlink("/dev/null", dir / kFileName);
+    std::vector<std::string> traced = under_strace(c.inject, c.args);
+    if (c.table_file_only) {
+      const std::vector<std::string> path_filter = {"-P", (dir / kFileName).string()};
+      traced.insert(traced.begin(), path_filter.begin(), path_filter.end());
+    }
     const ProgramResult result = run_program(
-        under_strace(c.inject, c.args),
+        traced,
         RunOptions{.directory = dir.path(), .program = strace, .error_output = c.error_output});
     EXPECT_EQ(result.setup_error, "");
     EXPECT_EQ(result.exit_status, c.exit_status);
