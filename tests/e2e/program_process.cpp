@@ -161,16 +161,25 @@ std::string program_to_run(const RunOptions& options) {
 }
 
 // The program, its arguments and its environment: the test's, with the
-// terminal type the options give.
+// terminal type the options give. A program traced to its end
+// (RunOptions::list_calls) runs without a sanitized build's leak check,
+// which cannot run under a tracer.
 void set_command(ChildPlan& plan, const std::vector<std::string>& args, const RunOptions& options) {
   plan.argv_text = {program_to_run(options)};
   plan.argv_text.insert(plan.argv_text.end(), args.begin(), args.end());
   plan.argv.reserve(plan.argv_text.size() + 1);
   for (std::string& a : plan.argv_text) plan.argv.push_back(a.data());
   plan.argv.push_back(nullptr);
+  std::string sanitizer_options = "ASAN_OPTIONS=";
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (!std::string_view(*entry).starts_with("TERM=")) plan.envp_text.emplace_back(*entry);
+    const std::string_view variable(*entry);
+    if (options.list_calls && variable.starts_with(sanitizer_options)) {
+      sanitizer_options = variable;
+    } else if (!variable.starts_with("TERM=")) {
+      plan.envp_text.emplace_back(variable);
+    }
   }
+  if (options.list_calls) plan.envp_text.push_back(sanitizer_options + ":detect_leaks=0");
   plan.envp_text.push_back("TERM=" + options.terminal_type);
   plan.envp.reserve(plan.envp_text.size() + 1);
   for (std::string& e : plan.envp_text) plan.envp.push_back(e.data());
