@@ -61,8 +61,9 @@ TEST(TableFileLock, TakesTheLocksOfItsBuild) {
   const ScratchDirectory dir;
   const ProgramResult result = run_program(words("20 2 2001 17 00 13.97 145"),
                                            {.directory = dir.path(), .list_calls = true});
-  if (!result.setup_error.empty())
+  if (!result.setup_error.empty()) {
     GTEST_SKIP() << "cannot trace the program: " << result.setup_error;
+  }
   EXPECT_EQ(result.exit_status, 0);
   const auto count = [&](auto is) {
     return std::count_if(result.calls.begin(), result.calls.end(), is);

@@ -205,6 +205,19 @@ void set_standard_descriptors(const RunOptions& options) {
   }
 }
 
+// In the child: stops at its exec for the test to follow it (the tracer is
+// Linux's; elsewhere the step fails with ENOSYS).
+void ask_to_be_traced(int report) {
+#if defined(ZENOTA_LINUX_TESTS)
+  if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+    fail_in_child(report, Step::trace);
+  }
+#else
+  errno = ENOSYS;
+  fail_in_child(report, Step::trace);
+#endif
+}
+
 // The child: only async-signal-safe calls until exec.
 [[noreturn]] void become_program(const ChildPlan& plan) {
   const RunOptions& options = *plan.options;
@@ -253,19 +266,10 @@ void set_standard_descriptors(const RunOptions& options) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 #endif
   if (::getppid() != plan.parent) ::_exit(127);
-  // Stops at exec, for the test to follow; the tracer is Linux's.
-  const bool traced =
-      options.table_open_file_limit || options.request_during_handler || options.list_calls;
-#if defined(ZENOTA_LINUX_TESTS)
-  if (traced && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
-    fail_in_child(plan.report, Step::trace);
+  // Stops at exec, for the test to follow.
+  if (options.table_open_file_limit || options.request_during_handler || options.list_calls) {
+    ask_to_be_traced(plan.report);
   }
-#else
-  if (traced) {
-    errno = ENOSYS;
-    fail_in_child(plan.report, Step::trace);
-  }
-#endif
   if (options.failing_close &&
       !testing_support::fail_system_calls({SYS_close}, EIO, STDERR_FILENO + 1)) {
     fail_in_child(plan.report, Step::failing_calls);
