@@ -221,7 +221,9 @@ TEST(InjectedFaults, InterruptWhileRowsAreFormedKeepsTheRowsBefore) {
   const std::optional<std::string> table = read_file(dir / kFileName);
   ASSERT_TRUE(table.has_value());
   const std::size_t header = first_lines(*complete.table, 4).size();
-  const std::size_t formed = (header + std::size_t{98} * 17) / kBlockSize * kBlockSize;
+  constexpr std::size_t kRowsBefore = 98;
+  constexpr std::size_t kShortestRow = 17;
+  const std::size_t formed = (header + kRowsBefore * kShortestRow) / kBlockSize * kBlockSize;
   EXPECT_EQ(table->size() % kBlockSize, 0U) << "size " << table->size();
   EXPECT_GE(table->size(), formed) << "the blocks of rows formed before the interrupt are lost";
   EXPECT_LT(table->size(), complete.table->size());

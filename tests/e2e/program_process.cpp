@@ -218,6 +218,20 @@ void ask_to_be_traced(int report) {
 #endif
 }
 
+// In the child just before exec: the seccomp filters the options ask for.
+void make_calls_fail(const ChildPlan& plan) {
+  const RunOptions& options = *plan.options;
+  if (options.failing_close &&
+      !testing_support::fail_system_calls({SYS_close}, EIO, STDERR_FILENO + 1)) {
+    fail_in_child(plan.report, Step::failing_calls);
+  }
+  if (options.failing_wait_error != 0 &&
+      !testing_support::fail_system_calls(testing_support::kWaitCalls,
+                                          options.failing_wait_error)) {
+    fail_in_child(plan.report, Step::failing_calls);
+  }
+}
+
 // The child: only async-signal-safe calls until exec.
 [[noreturn]] void become_program(const ChildPlan& plan) {
   const RunOptions& options = *plan.options;
@@ -270,15 +284,7 @@ void ask_to_be_traced(int report) {
   if (options.table_open_file_limit || options.request_during_handler || options.list_calls) {
     ask_to_be_traced(plan.report);
   }
-  if (options.failing_close &&
-      !testing_support::fail_system_calls({SYS_close}, EIO, STDERR_FILENO + 1)) {
-    fail_in_child(plan.report, Step::failing_calls);
-  }
-  if (options.failing_wait_error != 0 &&
-      !testing_support::fail_system_calls(testing_support::kWaitCalls,
-                                          options.failing_wait_error)) {
-    fail_in_child(plan.report, Step::failing_calls);
-  }
+  make_calls_fail(plan);
   ::execve(plan.argv[0], plan.argv.data(), plan.envp.data());
   fail_in_child(plan.report, Step::exec);
 }
