@@ -92,6 +92,45 @@ test-sanitize: deps-test
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
+# Every test built with clang and libc++ (build/clang), warnings as errors,
+# GoogleTest built from its sources with libc++.
+CLANG_TEST_DEPS := $(TEST_DEPS) clang-16 libc++-16-dev libc++abi-16-dev googletest
+.PHONY: test-clang deps-test-clang
+test-clang: deps-test-clang
+	cmake --preset clang
+	cmake --build --preset clang -j $(JOBS)
+	ctest --preset clang -j $(JOBS)
+
+deps-test-clang:
+	@sh scripts/install-deps.sh $(CLANG_TEST_DEPS)
+
+# Every test with the POSIX layer's ways for other systems built on Linux
+# (build/posix-fallbacks): the record lock alone, without flock, and the end
+# request's wait by select.
+.PHONY: test-posix-fallbacks
+test-posix-fallbacks: deps-test
+	cmake --preset posix-fallbacks
+	cmake --build --preset posix-fallbacks -j $(JOBS)
+	ctest --preset posix-fallbacks -j $(JOBS)
+
+# Every test with the tests' Linux-only parts off (build/no-linux-tests),
+# as the suites build on the BSDs or macOS: those that need them skip.
+.PHONY: test-no-linux-tests
+test-no-linux-tests: deps-test
+	cmake --preset no-linux-tests
+	cmake --build --preset no-linux-tests -j $(JOBS)
+	ctest --preset no-linux-tests -j $(JOBS)
+
+# Every source file compiled against musl's headers with clang and
+# libc++'s headers, compile only (scripts/musl-compile.sh).
+MUSL_DEPS := clang-16 libc++-16-dev musl-dev
+.PHONY: musl-compile deps-musl
+musl-compile: deps-musl
+	sh scripts/musl-compile.sh $(JOBS)
+
+deps-musl:
+	@sh scripts/install-deps.sh $(MUSL_DEPS)
+
 # Every test with the software evaluation format, which the other
 # processors use, in place of the x87's (build/soft).
 .PHONY: test-soft

@@ -17,7 +17,14 @@ check_cxx_source_compiles([[
 int main(int argc, char**) { return static_cast<int>(std::to_string(argc).size()); }
 ]] ZENOTA_STATIC_LINK_WORKS)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
-if(NOT ZENOTA_STATIC_LINK_WORKS)
+if(NOT ZENOTA_STATIC_LINK_WORKS AND ZENOTA_STATIC_BY_DEFAULT)
+  message(STATUS "ZENOTA_STATIC off: no static link can be made here (the static C and C++ "
+                 "libraries, libc.a and libstdc++.a or libc++.a, are missing): the program is "
+                 "linked dynamically")
+  set(ZENOTA_STATIC OFF CACHE BOOL "Link the program statically (C++ runtime, libgcc and C library)"
+      FORCE)
+  return()
+elseif(NOT ZENOTA_STATIC_LINK_WORKS)
   message(FATAL_ERROR "ZENOTA_STATIC=ON needs the static C and C++ libraries (libc.a, libstdc++.a; "
                       "on Debian in libc6-dev and libstdc++-dev, which g++ brings along, elsewhere "
                       "often glibc-static and libstdc++-static): install them, or configure with "
@@ -25,3 +32,11 @@ if(NOT ZENOTA_STATIC_LINK_WORKS)
 endif()
 
 target_link_options(zenota PRIVATE -static)
+# The linker leaves out the sections that nothing the program runs reaches:
+# libc++'s string.cpp member brings strtod, strtof and strtold with it for
+# std::stod and its kin, which the program never calls (2.29 MB to 2.08 MB
+# with clang and libc++ 16). The Windows program is linked as it was; what
+# it carries is checked by what it imports.
+if(NOT WIN32)
+  target_link_options(zenota PRIVATE -Wl,--gc-sections)
+endif()

@@ -23,6 +23,7 @@ commands_of() {
     g++) echo "c++|g++|clang++" ;;
     make | cmake | git | file | lintian) echo "$1" ;;
     clang-14) echo clang++-14 ;;
+    clang-16) echo clang++-16 ;;
     clang-tidy-14) echo "clang-tidy-14 run-clang-tidy-14" ;;
     dpkg-dev) echo "dpkg-buildflags dpkg-shlibdeps" ;;
     g++-aarch64-linux-gnu | g++-arm-linux-gnueabihf | g++-s390x-linux-gnu) echo "${1#g++-}-g++" ;;

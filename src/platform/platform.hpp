@@ -100,9 +100,11 @@ inline constexpr std::uint64_t kFreeSpaceUnknown = UINT64_MAX;
 // writes: POSIX, the blocks fstatvfs counts as available to unprivileged
 // users times their size (a file system's own metadata and, on a
 // copy-on-write one, its estimate, can make a write of that size fail all
-// the same); Windows, the bytes GetDiskFreeSpaceExW gives the caller on the
-// current folder's volume (its quota counted); kFreeSpaceUnknown where the
-// call fails. Async-signal-safe on Linux, where fstatvfs is one system
+// the same; macOS, fstatfs's 64-bit counts); Windows, the bytes
+// GetDiskFreeSpaceExW gives the caller on the current folder's volume (its
+// quota counted); kFreeSpaceUnknown where the call fails, and where the
+// figures cannot be the free space (POSIX: more blocks free than the file
+// system has). Async-signal-safe on Linux, where fstatvfs is one system
 // call; on Windows the early end runs in a thread of its own.
 std::uint64_t free_space(File file) noexcept;
 

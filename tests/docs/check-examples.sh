@@ -378,11 +378,18 @@ man_examples() {
 }
 
 # On a terminal the screen is cleared before a table run, unless TERM is
-# dumb; `script` gives the run a terminal.
+# dumb; util-linux's `script` gives the run a terminal (the BSDs' and
+# macOS's `script` take no -c command).
 terminal() {
   if ! command -v script >/dev/null 2>&1; then
     skipped=$((skipped + 1))
     echo "check-examples: skipped: no \`script\` command to give the program a terminal"
+    return 0
+  fi
+  if ! script --version 2>/dev/null | grep -q util-linux; then
+    skipped=$((skipped + 1))
+    echo "check-examples: skipped: the terminal cases need util-linux's \`script -c\`; this" \
+      "\`script\` is another"
     return 0
   fi
   clear=$(printf '\033')

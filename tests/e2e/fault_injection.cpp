@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#if defined(ZENOTA_LINUX_TESTS)
 #include <sys/mount.h>
 #include <sys/ptrace.h>
+#endif
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
@@ -24,6 +26,8 @@
 #include "table/table_layout.hpp"
 
 namespace zenota::e2e {
+#if defined(ZENOTA_LINUX_TESTS)
+
 namespace {
 
 // The flags of the mount that holds `directory` that a remount of a bind
@@ -227,6 +231,90 @@ TraceOutcome trace_and_send_during_handler(pid_t pid, int first, int second) {
   }
 }
 
+TraceOutcome trace_and_list_calls(pid_t pid, std::vector<EnteredCall>& calls) {
+  TraceOutcome outcome;
+  const auto give_up = [&outcome, pid](const std::string& what) {
+    outcome.error = what + ": " + std::strerror(errno);
+    ::kill(pid, SIGKILL);
+    outcome.end_status = wait_for(pid);
+    return outcome;
+  };
+  int status = wait_for(pid);  // the SIGTRAP of the exec, as above
+  if (!WIFSTOPPED(status)) {
+    outcome.end_status = status;
+    return outcome;
+  }
+  if (::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+               ptrace_data(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL)) != 0) {
+    return give_up("PTRACE_SETOPTIONS");
+  }
+  int pending_signal = 0;
+  for (;;) {
+    if (::ptrace(PTRACE_SYSCALL, pid, nullptr,
+                 ptrace_data(static_cast<std::uintptr_t>(pending_signal))) != 0) {
+      return give_up("PTRACE_SYSCALL");
+    }
+    status = wait_for(pid);
+    if (!WIFSTOPPED(status)) {
+      outcome.end_status = status;
+      return outcome;
+    }
+    pending_signal = 0;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      pending_signal = WSTOPSIG(status);
+      continue;
+    }
+    __ptrace_syscall_info call{};
+    if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, ptrace_data(sizeof call), &call) <= 0) {
+      return give_up("PTRACE_GET_SYSCALL_INFO");
+    }
+    if (call.op != PTRACE_SYSCALL_INFO_ENTRY) continue;
+    calls.push_back({call.entry.nr, {call.entry.args[0], call.entry.args[1], call.entry.args[2]}});
+  }
+}
+
+#else  // the mount namespace, the tracer and prlimit are Linux's
+
+ReadOnlyMount plan_read_only_mount(const std::string& directory) {
+  ReadOnlyMount plan;
+  plan.directory = directory;
+  return plan;
+}
+
+MountFailure mount_directory_read_only(const ReadOnlyMount& /*plan*/) {
+  errno = ENOSYS;
+  return MountFailure::namespace_;
+}
+
+namespace {
+
+// The child failed its step of PTRACE_TRACEME (ProgramProcess) and has
+// said so: it is only collected.
+TraceOutcome untraced(pid_t pid) {
+  TraceOutcome outcome;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  outcome.end_status = status;
+  return outcome;
+}
+
+}  // namespace
+
+TraceOutcome trace_to_table_open_and_limit_files(pid_t pid, rlim_t /*limit*/) {
+  return untraced(pid);
+}
+
+TraceOutcome trace_and_send_during_handler(pid_t pid, int /*first*/, int /*second*/) {
+  return untraced(pid);
+}
+
+TraceOutcome trace_and_list_calls(pid_t pid, std::vector<EnteredCall>& /*calls*/) {
+  return untraced(pid);
+}
+
+#endif  // ZENOTA_LINUX_TESTS
+
 namespace {
 
 // Reads away what waits on a non-blocking descriptor.
@@ -271,6 +359,8 @@ void resume_terminal_output(int master, int slave) {
   const char start = static_cast<char>(mode.c_cc[VSTART]);
   [[maybe_unused]] const ssize_t n = ::write(master, &start, 1);
 }
+
+#if defined(ZENOTA_LINUX_TESTS)  // the file system images
 
 namespace {
 
@@ -327,6 +417,8 @@ std::uint64_t available_bytes(const std::filesystem::path& directory) {
 
 }  // namespace
 
+#endif  // ZENOTA_LINUX_TESTS
+
 const char* name_of(FileSystem kind) {
   switch (kind) {
     case FileSystem::ext4_1k:
@@ -340,6 +432,8 @@ const char* name_of(FileSystem kind) {
   }
   return "?";
 }
+
+#if defined(ZENOTA_LINUX_TESTS)
 
 FileSystemImage::FileSystemImage(const std::filesystem::path& where, FileSystem kind,
                                  std::uint64_t free_bytes, const std::string& empty_file) {
@@ -389,5 +483,15 @@ FileSystemImage::FileSystemImage(const std::filesystem::path& where, FileSystem 
 FileSystemImage::~FileSystemImage() {
   if (mounted_) run_command("umount " + mount_point_.string());
 }
+
+#else
+
+FileSystemImage::FileSystemImage(const std::filesystem::path& /*where*/, FileSystem /*kind*/,
+                                 std::uint64_t /*free_bytes*/, const std::string& /*empty_file*/)
+    : error_("a file system image on a loop device is made here with Linux's tools only") {}
+
+FileSystemImage::~FileSystemImage() = default;
+
+#endif  // ZENOTA_LINUX_TESTS
 
 }  // namespace zenota::e2e

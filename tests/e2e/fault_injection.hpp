@@ -8,10 +8,12 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zenota::e2e {
 
@@ -59,6 +61,20 @@ TraceOutcome trace_to_table_open_and_limit_files(pid_t pid, rlim_t limit);
 // written when the signal came). So `second` comes while the handler of
 // `first` runs, whatever the machine's speed.
 TraceOutcome trace_and_send_during_handler(pid_t pid, int first, int second);
+
+// ---- The system calls a run makes ----------------------------------------
+
+// A system call as the traced program entered it: its number and its first
+// three arguments.
+struct EnteredCall {
+  std::uint64_t number = 0;
+  std::array<std::uint64_t, 3> args{};
+};
+
+// Follows `pid`, which stopped itself with PTRACE_TRACEME before exec, to
+// its end, handing every signal on to it, and appends each system call it
+// enters to `calls`.
+TraceOutcome trace_and_list_calls(pid_t pid, std::vector<EnteredCall>& calls);
 
 // ---- A stopped terminal --------------------------------------------------
 

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -302,6 +303,18 @@ TEST(TwoRuns, SecondWaitsForAStoppedFirst) {
   EXPECT_TRUE(received == *alone.table + *alone.table) << "not the two tables one after the other";
 }
 
+// Whether a process sleeps waiting for a lock: in flock, or in fcntl
+// waiting for an open file's record lock or, in a build without those, a
+// process's.
+bool waits_for_a_lock(const SleepingCall& call) {
+  if (call.number == SYS_flock) return true;
+  if (call.number != SYS_fcntl) return false;
+#if defined(F_OFD_SETLKW)
+  if (call.args[1] == F_OFD_SETLKW) return true;
+#endif
+  return call.args[1] == F_SETLKW;
+}
+
 // A run that waits for another says so, once, on standard error when that
 // is a terminal, and nothing anywhere else: not when standard error is a
 // pipe, and not when it does not wait. The first run is stopped in the
@@ -347,9 +360,8 @@ TEST(TwoRuns, AWaitingRunSaysSoOnATerminal) {
     ASSERT_TRUE(read_from(fifo, received, kBlockSize));  // the first holds the file
     ASSERT_EQ(::kill(first.pid(), SIGSTOP), 0);
     ProgramProcess second(args, second_options);
-    EXPECT_TRUE(waits_in(second.pid(), [](const SleepingCall& call) {
-      return call.number == SYS_flock || (call.number == SYS_fcntl && call.args[1] == F_OFD_SETLKW);
-    })) << "the second was not seen waiting for the lock";
+    EXPECT_TRUE(waits_in(second.pid(), waits_for_a_lock))
+        << "the second was not seen waiting for the lock";
     ASSERT_EQ(::kill(first.pid(), SIGCONT), 0);
     ASSERT_TRUE(read_from(fifo, received, std::string::npos));
     ::close(fifo);
@@ -361,6 +373,28 @@ TEST(TwoRuns, AWaitingRunSaysSoOnATerminal) {
     EXPECT_TRUE(received == *alone.table + *alone.table)
         << "not the two tables one after the other";
   }
+}
+
+// Whether a system call waits for descriptors to be ready: poll or select,
+// in whichever call the C library makes them (aarch64 has neither poll nor
+// select: ppoll and pselect6).
+bool is_wait_for_descriptors(long number) {
+  constexpr long kWaits[] = {
+#if defined(SYS_poll)
+    SYS_poll,
+#endif
+#if defined(SYS_ppoll)
+    SYS_ppoll,
+#endif
+#if defined(SYS_select)
+    SYS_select,
+#endif
+#if defined(SYS_pselect6)
+    SYS_pselect6,
+#endif
+    -1,  // no call's number
+  };
+  return number >= 0 && std::find(std::begin(kWaits), std::end(kWaits), number) != std::end(kWaits);
 }
 
 // Waits until the process sleeps in write(2) on its standard output.
@@ -397,10 +431,10 @@ TEST(Interrupt, EndsWhileTheScreenCannotBeWritten) {
       ASSERT_TRUE(blocked_writing_output(program.pid())) << "the screen's write did not wait";
       ASSERT_EQ(::kill(program.pid(), SIGINT), 0);
       if (second != 0) {
-        // The handler waits: for the pipe to take the echo (poll), or in
-        // the echo's write itself.
+        // The handler waits: for the pipe to take the echo (poll, or
+        // select in a build that waits so), or in the echo's write itself.
         ASSERT_TRUE(waits_in(program.pid(), [](const SleepingCall& call) {
-          return call.number == SYS_poll || call.number == SYS_ppoll ||
+          return is_wait_for_descriptors(call.number) ||
                  (call.number == SYS_write && call.args[0] == STDOUT_FILENO &&
                   call.args[2] == kInterruptEcho.size());
         })) << "the interrupt's handler was not seen waiting";
@@ -464,7 +498,7 @@ TEST(Interrupt, EchoWaitsForTheOutputUpToItsBound) {
 // fail in EndsWhenTheWaitFails.
 struct FailingWait {
   const char* what;
-  int seccomp_error;   // poll and ppoll fail with it from exec on; 0: not
+  int seccomp_error;   // poll and select, in all their calls, fail with it from exec on; 0: not
   bool no_open_files;  // RLIMIT_NOFILE 0 once the screen's write waits
 };
 
@@ -485,11 +519,13 @@ void expect_ends_when_the_wait_fails(const FailingWait& failing) {
                                                   .failing_wait_error = failing.seccomp_error});
       ASSERT_GT(program.pid(), 0);
       ASSERT_TRUE(blocked_writing_output(program.pid())) << "the screen's write did not wait";
+#if defined(ZENOTA_LINUX_TESTS)
       if (failing.no_open_files) {
         // poll then fails with EINVAL: one descriptor is more than the limit.
         const rlimit none{0, 0};
         ASSERT_EQ(::prlimit(program.pid(), RLIMIT_NOFILE, &none, nullptr), 0);
       }
+#endif
       ASSERT_EQ(::kill(program.pid(), SIGINT), 0);
       if (second != 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -510,6 +546,9 @@ void expect_ends_when_the_wait_fails(const FailingWait& failing) {
 
 TEST(Interrupt, EndsWhenTheOpenFileLimitFailsTheWait) {
   if (program_under_node()) GTEST_SKIP() << kNodeSignals;
+#if !defined(ZENOTA_LINUX_TESTS)
+  GTEST_SKIP() << "another process's limit of open files is lowered by Linux's prlimit";
+#endif
   if (program_under_wine()) {
     GTEST_SKIP() << "the Windows program's bound waits on no poll "
                     "(InterruptUnderWine.EndsWhileTheHelpScreenCannotBeWritten)";

@@ -1,20 +1,27 @@
 // Locks on zenota.txt held by other programs, not by another run: each of
 // the locks a run takes is waited for on its own (a run holds both, so two
 // runs alone never show one missing), and the wait is said once on a
-// terminal however many locks it waits for.
+// terminal however many locks it waits for. A build of the record lock
+// alone (ZENOTA_E2E_NO_OFD_LOCKS: ZENOTA_TEST_NO_OFD_LOCKS, or a system
+// without open files' record locks) takes no flock, and on Linux a flock
+// holder does not meet its record lock: the cases of a flock holder are
+// left out there, saying why.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(ZENOTA_LINUX_TESTS)
+#include <sys/prctl.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -37,6 +44,15 @@ using testing_support::ScratchDirectory;
 
 // The byte that every run locks, far beyond the largest table.
 constexpr off_t kLockedByte = off_t{1} << 40;
+
+#if defined(ZENOTA_E2E_NO_OFD_LOCKS) || !defined(F_OFD_SETLKW)
+constexpr bool kTakesFlock = false;
+#else
+constexpr bool kTakesFlock = true;
+#endif
+constexpr const char* kNoFlockHolder =
+    "this build takes the record lock alone, and on Linux a flock holder and a record lock do "
+    "not meet (on the BSDs, where they are one list of locks, the record lock waits for it)";
 
 // How another program holds zenota.txt.
 enum class Hold {
@@ -67,7 +83,9 @@ class LockHolder {
     const std::string path = (directory / kFileName).string();
     pid_ = ::fork();
     if (pid_ == 0) {
+#if defined(ZENOTA_LINUX_TESTS)
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
       const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
       bool held = fd >= 0;
       if (held && hold == Hold::byte_record) {
@@ -111,7 +129,11 @@ class LockHolder {
 // The calls a run waits for its locks in.
 bool waits_for_flock(const SleepingCall& call) { return call.number == SYS_flock; }
 bool waits_for_record(const SleepingCall& call) {
-  return call.number == SYS_fcntl && call.args[1] == F_OFD_SETLKW;
+  if (call.number != SYS_fcntl) return false;
+#if defined(F_OFD_SETLKW)
+  if (kTakesFlock) return call.args[1] == F_OFD_SETLKW;
+#endif
+  return call.args[1] == F_SETLKW;
 }
 
 // Whether the process sleeps (state S), rather than runs or is stopped by
@@ -166,8 +188,14 @@ TEST(LockHolders, ARunWaitsForEachLockAnotherProgramHolds) {
   };
   for (const auto& c : cases) {
     std::string what;
+    bool a_flock = false;
     for (const Hold hold : c.holds) {
       what += std::string(what.empty() ? "" : ", then ") + name_of(hold);
+      a_flock = a_flock || hold != Hold::byte_record;
+    }
+    if (a_flock && !kTakesFlock) {
+      std::cout << "left out: " << what << ": " << kNoFlockHolder << "\n";
+      continue;
     }
     SCOPED_TRACE(what);
     const ScratchDirectory dir;
@@ -200,6 +228,7 @@ TEST(LockHolders, AnInterruptedWaitIsWaitedAgain) {
   const std::string reason = skip_reason();
   if (!reason.empty()) GTEST_SKIP() << reason;
   if (program_under_qemu()) GTEST_SKIP() << "strace would see qemu's calls, not the program's";
+  if (!kTakesFlock) GTEST_SKIP() << kNoFlockHolder;
   std::string strace;
   for (const char* candidate : {"/usr/bin/strace", "/bin/strace", "/usr/local/bin/strace"}) {
     if (::access(candidate, X_OK) == 0) strace = candidate;

@@ -6,8 +6,10 @@
 #include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
+#if defined(ZENOTA_LINUX_TESTS)
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
+#endif
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -159,16 +161,25 @@ std::string program_to_run(const RunOptions& options) {
 }
 
 // The program, its arguments and its environment: the test's, with the
-// terminal type the options give.
+// terminal type the options give. A program traced to its end
+// (RunOptions::list_calls) runs without a sanitized build's leak check,
+// which cannot run under a tracer.
 void set_command(ChildPlan& plan, const std::vector<std::string>& args, const RunOptions& options) {
   plan.argv_text = {program_to_run(options)};
   plan.argv_text.insert(plan.argv_text.end(), args.begin(), args.end());
   plan.argv.reserve(plan.argv_text.size() + 1);
   for (std::string& a : plan.argv_text) plan.argv.push_back(a.data());
   plan.argv.push_back(nullptr);
+  std::string sanitizer_options = "ASAN_OPTIONS=";
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (!std::string_view(*entry).starts_with("TERM=")) plan.envp_text.emplace_back(*entry);
+    const std::string_view variable(*entry);
+    if (options.list_calls && variable.starts_with(sanitizer_options)) {
+      sanitizer_options = variable;
+    } else if (!variable.starts_with("TERM=")) {
+      plan.envp_text.emplace_back(variable);
+    }
   }
+  if (options.list_calls) plan.envp_text.push_back(sanitizer_options + ":detect_leaks=0");
   plan.envp_text.push_back("TERM=" + options.terminal_type);
   plan.envp.reserve(plan.envp_text.size() + 1);
   for (std::string& e : plan.envp_text) plan.envp.push_back(e.data());
@@ -192,6 +203,19 @@ void set_standard_descriptors(const RunOptions& options) {
       ::close(null);
     }
   }
+}
+
+// In the child: stops at its exec for the test to follow it (the tracer is
+// Linux's; elsewhere the step fails with ENOSYS).
+void ask_to_be_traced(int report) {
+#if defined(ZENOTA_LINUX_TESTS)
+  if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+    fail_in_child(report, Step::trace);
+  }
+#else
+  errno = ENOSYS;
+  fail_in_child(report, Step::trace);
+#endif
 }
 
 // In the child just before exec: the seccomp filters the options ask for.
@@ -252,12 +276,13 @@ void make_calls_fail(const ChildPlan& plan) {
   set_standard_descriptors(options);
   // A test that hangs and is killed takes the program with it. Set after the
   // change of user, which would clear it.
+#if defined(ZENOTA_LINUX_TESTS)
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
   if (::getppid() != plan.parent) ::_exit(127);
   // Stops at exec, for the test to follow.
-  const bool traced = options.table_open_file_limit || options.request_during_handler;
-  if (traced && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
-    fail_in_child(plan.report, Step::trace);
+  if (options.table_open_file_limit || options.request_during_handler || options.list_calls) {
+    ask_to_be_traced(plan.report);
   }
   make_calls_fail(plan);
   ::execve(plan.argv[0], plan.argv.data(), plan.envp.data());
@@ -329,6 +354,11 @@ void ProgramProcess::follow(const RunOptions& options) {
   if (options.table_open_file_limit) limit_open_files_at_table_open(*options.table_open_file_limit);
   if (const auto& requests = options.request_during_handler) {
     TraceOutcome outcome = trace_and_send_during_handler(pid_, requests->first, requests->second);
+    trace_error_ = std::move(outcome.error);
+    end_status_ = outcome.end_status;
+  }
+  if (options.list_calls) {
+    TraceOutcome outcome = trace_and_list_calls(pid_, calls_);
     trace_error_ = std::move(outcome.error);
     end_status_ = outcome.end_status;
   }
@@ -440,6 +470,7 @@ ProgramResult ProgramProcess::finish() {
   } else if (!trace_error_.empty()) {
     result.setup_error = "tracing the program: " + trace_error_;
   }
+  result.calls = std::move(calls_);
   return result;
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "fault_injection.hpp"
+
 namespace zenota::e2e {
 
 // Where the program's standard output goes.
@@ -85,10 +87,13 @@ struct RunOptions {
   // without closing it, as a failing file system's does, by a seccomp
   // filter installed just before exec (support/failing_system_calls.hpp).
   bool failing_close = false;
-  // When not 0, every wait for a descriptor (poll, ppoll) fails with this
-  // error without running, by a seccomp filter installed just before exec
-  // (support/failing_system_calls.hpp).
+  // When not 0, every wait for a descriptor (poll, ppoll, select, pselect6)
+  // fails with this error without running, by a seccomp filter installed
+  // just before exec (support/failing_system_calls.hpp).
   int failing_wait_error = 0;
+  // The program is traced from exec on, and the system calls it enters are
+  // listed in ProgramResult::calls (trace_and_list_calls).
+  bool list_calls = false;
 };
 
 struct ProgramResult {
@@ -96,10 +101,11 @@ struct ProgramResult {
   // the tracing for table_open_file_limit, and its error), or empty when the
   // program ran as asked.
   std::string setup_error;
-  int exit_status = -1;      // -1 when it ended by a signal
-  int signal = 0;            // the signal that ended it, or 0
-  std::string output;        // all it wrote to standard output
-  std::string error_output;  // all it wrote to standard error, when captured
+  int exit_status = -1;            // -1 when it ended by a signal
+  int signal = 0;                  // the signal that ended it, or 0
+  std::string output;              // all it wrote to standard output
+  std::string error_output;        // all it wrote to standard error, when captured
+  std::vector<EnteredCall> calls;  // with RunOptions::list_calls
 };
 
 // A started program; finish() collects it.
@@ -137,8 +143,9 @@ class ProgramProcess {
   int error_write_fd_ = -1;  // its write end, or the error terminal's slave
   bool error_from_terminal_ = false;
   bool from_terminal_ = false;
-  std::string trace_error_;        // what went wrong while tracing, if anything
-  std::optional<int> end_status_;  // the wait status, when tracing collected it
+  std::string trace_error_;         // what went wrong while tracing, if anything
+  std::optional<int> end_status_;   // the wait status, when tracing collected it
+  std::vector<EnteredCall> calls_;  // RunOptions::list_calls
 };
 
 // The path of the program under test.

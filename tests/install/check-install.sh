@@ -17,6 +17,12 @@ fail() {
   exit 1
 }
 
+# Whether the program is stripped is read from its ELF sections.
+if ! command -v readelf >/dev/null 2>&1; then
+  echo "check-install: skipped: no readelf to read the installed program's sections"
+  exit 0
+fi
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/zenota-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
 

@@ -2,22 +2,42 @@
 // System calls made to fail for real, as a failing disk, network or FUSE file
 // system makes them fail: a seccomp filter of the calling process (and of
 // what it execs) answers chosen calls with an error instead of running them.
-// Linux only; the unit tests of the POSIX platform and the end-to-end tests
-// install it in a child process.
+// Linux only (ZENOTA_LINUX_TESTS): elsewhere fail_system_calls installs
+// nothing and says so, and the tests that need it skip. The unit tests of
+// the POSIX platform and the end-to-end tests install it in a child
+// process.
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <initializer_list>
+
+#if defined(ZENOTA_LINUX_TESTS)
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
+#endif
 
 namespace zenota::testing_support {
+
+#if !defined(ZENOTA_LINUX_TESTS)
+
+// No seccomp: nothing is made to fail (ENOSYS).
+inline constexpr std::initializer_list<long> kFileStatusCalls = {};
+inline constexpr std::initializer_list<long> kWaitCalls = {};
+inline bool fail_system_calls(std::initializer_list<long> /*calls*/, int /*error*/,
+                              unsigned /*from_descriptor*/ = 0) noexcept {
+  errno = ENOSYS;
+  return false;
+}
+
+#else
 
 // The architecture the filter checks the calls against: a call of another
 // (a 32-bit call of a 64-bit process) runs as it is.
@@ -56,7 +76,8 @@ inline constexpr std::initializer_list<long> kFileStatusCalls = {
 };
 
 // The calls that wait for a descriptor to be ready, whichever of them the C
-// library's poll makes (aarch64 has no poll call: glibc makes ppoll).
+// library's poll or select makes (aarch64 has no poll call: glibc makes
+// ppoll; select is pselect6 there).
 inline constexpr std::initializer_list<long> kWaitCalls = {
 #if defined(SYS_poll)
     SYS_poll,
@@ -66,6 +87,18 @@ inline constexpr std::initializer_list<long> kWaitCalls = {
 #endif
 #if defined(SYS_ppoll_time64)
     SYS_ppoll_time64,
+#endif
+#if defined(SYS_select)
+    SYS_select,
+#endif
+#if defined(SYS__newselect)
+    SYS__newselect,
+#endif
+#if defined(SYS_pselect6)
+    SYS_pselect6,
+#endif
+#if defined(SYS_pselect6_time64)
+    SYS_pselect6_time64,
 #endif
 };
 
@@ -110,5 +143,7 @@ inline bool fail_system_calls(std::initializer_list<long> calls, int error,
   return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
          ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter, 0, 0) == 0;
 }
+
+#endif  // ZENOTA_LINUX_TESTS
 
 }  // namespace zenota::testing_support

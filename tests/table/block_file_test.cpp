@@ -267,7 +267,11 @@ std::string write_failure_pattern(int number, int block) {
   const FailureMessage message(number,
                                {FailureArea::table_write, static_cast<std::uint16_t>(block)});
   const std::string_view text = message.text();
-  return "^" + std::string(text.substr(0, text.find('.'))) + "\\." ZENOTA_CAPTURED_LINE_END "$";
+  // Appended to "^", not "^" + std::string(...): g++ 12 at -O3 warns of an
+  // overlap there (-Wrestrict, GCC bug 105329).
+  std::string pattern = "^";
+  pattern.append(text.substr(0, text.find('.'))).append("\\." ZENOTA_CAPTURED_LINE_END "$");
+  return pattern;
 }
 
 // A disk that runs out of space leaves what a writer of single blocks would

@@ -163,7 +163,9 @@ TEST(FormatReal, WholeNumbersBelowTenToThe18AreTheirDigits) {
     for (const int width : {0, 2, 15, 16, 30}) {
       for (const int decimals : {0, 1, 3}) {
         std::string text = std::to_string(static_cast<long long>(w));
-        if (decimals > 0) text += "." + std::string(static_cast<std::size_t>(decimals), '0');
+        // Appended one after the other: g++ 12 at -O3 warns of an overlap
+        // (-Wrestrict, GCC bug 105329) in "." + std::string(...).
+        if (decimals > 0) text.append(1, '.').append(static_cast<std::size_t>(decimals), '0');
         if (static_cast<int>(text.size()) < width) {
           text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
         }

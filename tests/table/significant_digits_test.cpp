@@ -13,31 +13,21 @@
 #include <limits>
 #include <random>
 #include <string>
-#include <version>
 
 #include "common/bit_cast.hpp"
 #include "common/decimal_to_extended.hpp"
 #include "common/real.hpp"
 
-// libstdc++ from GCC 11 on converts doubles in to_chars on every target;
-// libc++ only from version 14.
-#if defined(__cpp_lib_to_chars) || (defined(_GLIBCXX_RELEASE) && _GLIBCXX_RELEASE >= 11)
-#define ZENOTA_HAVE_DOUBLE_TO_CHARS 1
+// ZENOTA_HAVE_DOUBLE_TO_CHARS: the standard library's to_chars converts
+// doubles, as the build's configure step found by compiling a call
+// (tests/CMakeLists.txt). libstdc++ does from GCC 11 on, libc++ from
+// version 14, which still leaves __cpp_lib_to_chars undefined in 16.
+#if defined(ZENOTA_HAVE_DOUBLE_TO_CHARS)
 #include <charconv>
 #endif
 
 namespace zenota {
 namespace {
-
-#if defined(ZENOTA_FEWER_RANDOM_CASES)
-constexpr int kRandomStoredCases = 20'000;
-constexpr int kRandomDoubleCases = 2'000;
-constexpr int kTieCasesPerExponent = 200;
-#else
-constexpr int kRandomStoredCases = 200'000;
-constexpr int kRandomDoubleCases = 20'000;
-constexpr int kTieCasesPerExponent = 2'000;
-#endif
 
 // "ddddddddddddddddddE<exponent>": the digits and the leading one's
 // position, or "0" for no digits.
@@ -90,6 +80,16 @@ TEST(SignificantDigits, KnownValues) {
 }
 
 #if defined(ZENOTA_HAVE_DOUBLE_TO_CHARS)
+
+#if defined(ZENOTA_FEWER_RANDOM_CASES)
+constexpr int kRandomStoredCases = 20'000;
+constexpr int kRandomDoubleCases = 2'000;
+constexpr int kTieCasesPerExponent = 200;
+#else
+constexpr int kRandomStoredCases = 200'000;
+constexpr int kRandomDoubleCases = 20'000;
+constexpr int kTieCasesPerExponent = 2'000;
+#endif
 
 // The reference: to_chars with 17 digits after the point converts the
 // double exactly and rounds once, to nearest with ties to even, as the
@@ -233,9 +233,16 @@ TEST(SignificantDigits, NextToPowersOfTenAsToChars) {
 
 #else
 
+// A build that must run them (ZENOTA_REQUIRE_DOUBLE_TO_CHARS, the clang
+// preset's) fails here instead of skipping.
 TEST(SignificantDigits, AsToChars) {
+#if defined(ZENOTA_REQUIRE_DOUBLE_TO_CHARS)
+  FAIL() << "this build must compare with to_chars, but its standard library's does not "
+            "convert doubles (or the configure step did not find that it does)";
+#else
   GTEST_SKIP() << "this standard library's to_chars does not convert doubles, so there is no "
                   "reference to compare with";
+#endif
 }
 
 #endif

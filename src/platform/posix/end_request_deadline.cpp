@@ -1,8 +1,18 @@
 #include "platform/posix/end_request_deadline.hpp"
 
 #include <limits.h>
-#include <poll.h>
 #include <time.h>
+
+// macOS's poll does not support terminal devices (its poll(2), BUGS): a
+// stopped terminal could look writable there, and the write then wait. The
+// wait is select's there, and in the build of ZENOTA_SELECT_WAIT (CMake's
+// ZENOTA_TEST_SELECT_WAIT), which tests it on Linux.
+#if defined(__APPLE__) || defined(ZENOTA_SELECT_WAIT)
+#define ZENOTA_WAIT_BY_SELECT 1
+#include <sys/select.h>
+#else
+#include <poll.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -43,6 +53,28 @@ WaitOutcome wait_outcome(int result, int error) noexcept {
   return WaitOutcome::no_room;
 }
 
+// Waits at most `milliseconds` for fd to take data; the wait's result, as
+// wait_outcome reads it.
+int wait_until_writable(int fd, int milliseconds) noexcept {
+#if defined(ZENOTA_WAIT_BY_SELECT)
+  // A descriptor beyond the set's size cannot be waited for: a failed wait.
+  if (fd < 0 || fd >= FD_SETSIZE) {
+    errno = EINVAL;
+    return -1;
+  }
+  fd_set writable;
+  FD_ZERO(&writable);
+  FD_SET(fd, &writable);
+  timeval timeout{};
+  timeout.tv_sec = milliseconds / 1000;
+  timeout.tv_usec = static_cast<decltype(timeout.tv_usec)>(milliseconds % 1000) * 1000;
+  return ::select(fd + 1, nullptr, &writable, nullptr, &timeout);
+#else
+  pollfd ready{fd, POLLOUT, 0};
+  return ::poll(&ready, 1, milliseconds);
+#endif
+}
+
 }  // namespace
 
 void start_end_request_deadline() noexcept {
@@ -57,13 +89,14 @@ std::size_t writable_before_deadline(int fd, std::size_t wanted) noexcept {
   for (;;) {
     const std::int64_t left = until - now();
     if (left <= 0) return 0;
-    pollfd ready{fd, POLLOUT, 0};
     // Rounded up, so that the wait does not end just before the deadline.
     const auto milliseconds =
         static_cast<int>((left + kNanosecondsPerMillisecond - 1) / kNanosecondsPerMillisecond);
-    const int n = ::poll(&ready, 1, milliseconds);
+    const int n = wait_until_writable(fd, milliseconds);
     switch (wait_outcome(n, errno)) {
-      case WaitOutcome::ready:  // POLLERR and POLLHUP included: the write fails at once
+      // POLLERR and POLLHUP included, and select's writable for a pipe
+      // without a reader: the write fails at once.
+      case WaitOutcome::ready:
         return wanted < PIPE_BUF ? wanted : PIPE_BUF;
       case WaitOutcome::no_room:
         return 0;

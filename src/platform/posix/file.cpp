@@ -3,14 +3,19 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
+#if defined(__APPLE__)
+#include <sys/mount.h>
+#else
+#include <sys/statvfs.h>
+#endif
 
 #include <cerrno>
 #include <string_view>
 
 #include "platform/platform.hpp"
 #include "platform/posix/file_lock.hpp"
+#include "platform/posix/free_space_figure.hpp"
 
 namespace zenota::platform {
 namespace {
@@ -92,12 +97,18 @@ WriteOutcome write_file_at(File file, std::span<const char> data, std::uint64_t 
 }
 
 std::uint64_t free_space(File file) noexcept {
+#if defined(__APPLE__)
+  // macOS's statvfs counts blocks in 32 bits (fsblkcnt_t is unsigned int),
+  // so a large disk's figures wrap; fstatfs's are 64-bit, in f_bsize units.
+  struct statfs status {};
+  if (::fstatfs(descriptor(file), &status) != 0) return kFreeSpaceUnknown;
+  const std::uint64_t unit = status.f_bsize;
+#else
   struct statvfs status {};
   if (::fstatvfs(descriptor(file), &status) != 0) return kFreeSpaceUnknown;
   const std::uint64_t unit = status.f_frsize != 0 ? status.f_frsize : status.f_bsize;
-  const std::uint64_t blocks = status.f_bavail;
-  if (unit != 0 && blocks > kFreeSpaceUnknown / unit) return kFreeSpaceUnknown;
-  return blocks * unit;
+#endif
+  return free_space_figure(unit, status.f_bavail, status.f_blocks);
 }
 
 void flush_file(File file) noexcept { ::fsync(descriptor(file)); }
