@@ -177,15 +177,23 @@ elif dpkg-query -W -f='${Status}' zenota 2>/dev/null | grep -q 'install ok insta
   echo "package-test: a zenota package is installed already, so installing is not checked"
 else
   export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
+  # Another package manager may hold dpkg's lock (an unattended upgrade,
+  # another make): each apt-get waits for it, up to five minutes, as in
+  # scripts/install-deps.sh, and the wait is said once.
+  if { [ -e /var/lib/dpkg/lock-frontend ] && command -v fuser >/dev/null 2>&1 &&
+    fuser /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock >/dev/null 2>&1; }; then
+    echo "package-test: waiting for another package manager to finish (dpkg), at most 300 s" >&2
+  fi
+  apt_get() { apt-get -o DPkg::Lock::Timeout=300 "$@"; }
+  apt_get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log" >&2; fail "apt-get install"; }
   # Whatever happens from here on, the package goes again.
-  trap 'apt-get remove --purge -y -qq zenota >/dev/null 2>&1; rm -rf "$work"' EXIT INT TERM
+  trap 'apt_get remove --purge -y -qq zenota >/dev/null 2>&1; rm -rf "$work"' EXIT INT TERM
   [ "$(command -v zenota)" = /usr/bin/zenota ] || fail "zenota is not /usr/bin/zenota after installing"
   [ "$(man -w zenota)" = /usr/share/man/man1/zenota.1.gz ] || fail "man -w zenota: $(man -w zenota)"
   check_page /usr/share/man/man1/zenota.1.gz
   check_program zenota
-  apt-get remove --purge -y -qq zenota >"$work/apt.log" 2>&1 ||
+  apt_get remove --purge -y -qq zenota >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log" >&2; fail "apt-get remove"; }
   trap 'rm -rf "$work"' EXIT INT TERM
   status=$(dpkg-query -W -f='${db:Status-Status}' zenota 2>/dev/null || true)

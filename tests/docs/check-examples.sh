@@ -439,9 +439,9 @@ shell_forms() {
         # make turns $$ into $, the shell then reads \$ as $.
         words=$(printf '%s\n' "$line" | sed -e "s/^make run ARGS=//" -e "s/['\"]//g" -e 's/\\\$\$/$/g')
         recipe=$(cd "$work" && env -u MAKEFLAGS -u MAKELEVEL FF=7 sh -c \
-          "make -n -f '$root/Makefile' ${line#make }" | grep '^\./build/release/zenota' || true)
+          "make -n -f '$root/Makefile' ${line#make }" | sed -n 's/^TERM=dumb \.\/build\/release\/zenota//p')
         [ -n "$recipe" ] || { fail "$where: \`$line\`: make -n shows no run of the program"; continue; }
-        typed="zenota ${recipe#./build/release/zenota}"
+        typed="zenota$recipe"
         ;;
       *)
         words=$(printf '%s\n' "$line" | sed -e 's/^zenota//' -e "s/'//g")
