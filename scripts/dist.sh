@@ -41,12 +41,36 @@ tree="$work/zenota-$version"
 
 SOURCE_DATE_EPOCH=$(git show -s --format=%ct "$commit")
 export SOURCE_DATE_EPOCH
-for target in package "package ARCH=arm64" "package ARCH=armhf" windows web; do
-  echo "dist: make $target"
+# What the five builds need, one after the other (apt-get installs one at a
+# time); then the builds at once, each in a build folder of its own.
+targets="package package-arm64 package-armhf windows web"
+make_in_tree() {
+  case $1 in
+    package-*) set -- package ARCH="${1#package-}" ;;
+  esac
+  (cd "$tree" && env -u MAKEFLAGS -u MAKELEVEL make "$@" JOBS="$jobs")
+}
+for target in $targets; do
+  case $target in
+    package-*) deps="deps-package-cross ARCH=${target#package-}" ;;
+    *) deps=deps-$target ;;
+  esac
   # shellcheck disable=SC2086  # the target is meant to split into words
-  (cd "$tree" && env -u MAKEFLAGS -u MAKELEVEL make $target JOBS="$jobs" >"../make-${target##*=}.log" 2>&1) ||
-    { tail -n 30 "$work/make-${target##*=}.log" >&2; fail "make $target in $tree"; }
+  (cd "$tree" && env -u MAKEFLAGS -u MAKELEVEL make $deps) || fail "make $deps"
 done
+for target in $targets; do
+  echo "dist: make $target"
+  make_in_tree "$target" >"$work/$target.log" 2>&1 &
+  echo $! >"$work/$target.pid"
+done
+failed=""
+for target in $targets; do
+  wait "$(cat "$work/$target.pid")" || failed="$failed $target"
+done
+for target in $failed; do
+  tail -n 30 "$work/$target.log" >&2
+done
+[ -z "$failed" ] || fail "make$failed in $tree"
 
 # the_one PATTERN: the one file that the pattern names.
 the_one() {
