@@ -36,13 +36,14 @@ MAINTAINER ?=
 
 # The program says nothing on success; the Makefile says where the table
 # went when this run wrote one (not for the usage screen), and how to look
-# at it. TERM=dumb keeps the program from clearing the terminal, which
+# at it (with less where it is installed, else cat). TERM=dumb keeps the program from clearing the terminal, which
 # would wipe the lines of the build just shown.
 run: build
 	@touch build/run.stamp
 	@TERM=dumb ./build/release/zenota $(ARGS)
 	@if [ -f zenota.txt ] && [ ! build/run.stamp -nt zenota.txt ]; then \
-	  echo "make run: the table is in $(CURDIR)/zenota.txt; to read it: less zenota.txt"; fi
+	  echo "make run: the table is in $(CURDIR)/zenota.txt; to read it:" \
+	    "$$(command -v less >/dev/null 2>&1 && echo less || echo cat) zenota.txt"; fi
 
 # Quietly: the configure step only while build/release has no Makefile,
 # which it writes last (CMake configures again by itself when a
