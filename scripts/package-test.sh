@@ -9,7 +9,8 @@
 # - the copyright file is machine-readable, the MIT licence under its
 #   copyright-format name Expat; the changelog's newest entry is the
 #   package's version;
-# - the manual page renders with man and groff without a warning;
+# - the manual page renders with man and groff without a warning, each
+#   command of its EXAMPLES on a line of its own;
 # - the program in it runs (the usage screen and the worked example), and
 #   writes the same tables, status and output as the release build
 #   (RELEASE_BUILD, default build/release) for a set of runs, so that
@@ -100,6 +101,13 @@ check_page() {
   MANWIDTH=80 man --warnings -l "$1" >"$work/page.txt" 2>"$work/page.err" || fail "man -l $1"
   [ ! -s "$work/page.err" ] || { cat "$work/page.err" >&2; fail "man warns on $1"; }
   grep -q 'EXIT STATUS' "$work/page.txt" || fail "man -l $1 shows no EXIT STATUS section"
+  # A tag narrower than the indent would share its line with the text.
+  sed -n '/^\.SH EXAMPLES/,/^\.SH /s/^\.B \(zenota.*\)$/\1/p' docs/zenota.1 | sed 's/\\-/-/g' \
+    >"$work/examples"
+  [ -s "$work/examples" ] || fail "docs/zenota.1 has no EXAMPLES"
+  while IFS= read -r example; do
+    grep -qx " *$example" "$work/page.txt" || fail "man -l $1: the example \`$example\` is not on a line of its own"
+  done <"$work/examples"
 }
 check_page "$page"
 gzip -dc "$page" | groff -man -Tutf8 -ww -z 2>"$work/groff.err" || fail "groff on the page"
