@@ -187,12 +187,10 @@ check_transcript() {
 # lines about job control, which come of having no terminal, in $work/out.
 not_installed() {
   status=0
-  env -i PATH=/nonexistent "$(command -v bash)" --norc --noprofile -i -c "$1" </dev/null 2>&1 |
-    grep -v -e '^bash: cannot set terminal process group' -e '^bash: no job control' >"$work/out" ||
-    true
-  # The pipeline's status is grep's: the command's own, again.
-  env -i PATH=/nonexistent "$(command -v bash)" --norc --noprofile -i -c "$1" </dev/null >/dev/null 2>&1 ||
+  env -i PATH=/nonexistent "$(command -v bash)" --norc --noprofile -i -c "$1" </dev/null >"$work/out.raw" 2>&1 ||
     status=$?
+  grep -v -e '^bash: cannot set terminal process group' -e '^bash: no job control' "$work/out.raw" >"$work/out" ||
+    true
 }
 
 # waiting_run ARG...: runs the program as `run` does, on a terminal (script,
@@ -213,6 +211,7 @@ waiting_run() {
     return 0
   fi
   : >"$work/run/zenota.txt"
+  # shellcheck disable=SC2016  # expanded by the inner shell
   (cd "$work/run" && exec flock zenota.txt sh -c '
     tries=0
     until grep -q "Cekam" "$1" 2>/dev/null || [ "$tries" -ge 600 ]; do
