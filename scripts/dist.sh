@@ -11,7 +11,8 @@
 # that the release's programs are those of its source and two runs of this
 # from two copies of the commit give the same bytes
 # (scripts/dist-reproducible.sh). Uncommitted changes are not part of it.
-# Run by `make dist`, which installs what the builds need first.
+# Run by `make dist`; installs what the builds need first, as their make
+# targets do.
 set -eu
 cd "$(dirname "$0")/.."
 
