@@ -60,7 +60,10 @@ while IFS= read -r file; do
     done
     fail "two builds of $commit gave different $file"
   fi
-done <"$top/first.files"
+done <<EOF_FILES
+$(grep -vx SHA256SUMS "$top/first.files")
+SHA256SUMS
+EOF_FILES
 
 version=$(sed -n 's/^project(zenota VERSION \([0-9.]*\) .*/\1/p' "$top/first/CMakeLists.txt")
 source_archive=zenota-$version.tar.gz
