@@ -37,12 +37,14 @@ MAINTAINER ?=
 
 # The program says nothing on success; the Makefile says where the table
 # went when this run wrote one (not for the usage screen), and how to look
-# at it.
+# at it (with less where it is installed, else cat). TERM=dumb keeps the program from clearing the terminal, which
+# would wipe the lines of the build just shown.
 run: build
 	@touch build/run.stamp
-	@./build/release/zenota $(ARGS)
+	@TERM=dumb ./build/release/zenota $(ARGS)
 	@if [ -f zenota.txt ] && [ ! build/run.stamp -nt zenota.txt ]; then \
-	  echo "make run: the table is in $(CURDIR)/zenota.txt; to read it: less zenota.txt"; fi
+	  echo "make run: the table is in $(CURDIR)/zenota.txt; to read it:" \
+	    "$$(command -v less >/dev/null 2>&1 && echo less || echo cat) zenota.txt"; fi
 
 # Quietly: the configure step only while build/release has no Makefile,
 # which it writes last (CMake configures again by itself when a
@@ -162,15 +164,36 @@ endif
 
 # Checks the package: contents, lintian, manual page, its tables against
 # those of the release build; as root also installs and removes it with
-# apt-get. Then builds it twice from exports of the last commit and checks
-# that the two are the same bytes.
+# apt-get. (That two builds give the same bytes: make dist-test.)
 ifneq ($(ARCH),)
 package-test: package-cross-test
 else
 package-test: package build deps-package-test
 	sh scripts/package-test.sh
-	sh scripts/package-reproducible.sh
 endif
+
+# The release (docs/development.md, "Releases"): `make dist` writes every
+# file of a release of the last commit into build/dist, the source archive
+# (`git archive`), the packages for amd64, arm64 and armhf, the Windows zip
+# and the browser page, each built from that archive, and SHA256SUMS.
+# `make dist-test` runs it in two clones of the commit and fails unless the
+# two give the same bytes, then checks the files (scripts/dist-reproducible.sh).
+DIST_DEPS := git make
+DIST_TEST_DEPS := $(PACKAGE_TEST_DEPS) unzip
+
+.PHONY: dist dist-test deps-dist deps-dist-test
+
+dist: deps-dist
+	JOBS=$(JOBS) sh scripts/dist.sh
+
+dist-test: deps-dist-test
+	JOBS=$(JOBS) sh scripts/dist-reproducible.sh
+
+deps-dist:
+	@sh scripts/install-deps.sh $(DIST_DEPS)
+
+deps-dist-test:
+	@sh scripts/install-deps.sh $(DIST_TEST_DEPS)
 
 deps-fuzz:
 	@sh scripts/install-deps.sh $(FUZZ_DEPS)
@@ -196,8 +219,8 @@ clean:
 # Windows (docs/development.md, "Windows"): zenota.exe cross-built with
 # mingw-w64 and its zip in build/windows; `make test-windows` runs the unit tests cross-built
 # under wine, then the end-to-end tests and the comparisons with the Linux
-# build against build/windows/zenota.exe, in a wine prefix under build/, and
-# last builds the zip twice from exports of the commit and compares them.
+# build against build/windows/zenota.exe, in a wine prefix under build/ (that two
+# builds of the zip give the same bytes: make dist-test).
 WINDOWS_DEPS := cmake make g++-mingw-w64-x86-64
 WINDOWS_TEST_DEPS := $(TEST_DEPS) $(WINDOWS_DEPS) googletest wine
 WINE_PREFIX := $(CURDIR)/build/wine
@@ -229,7 +252,6 @@ test-windows: windows deps-test-windows
 	cmake --build build/wine-e2e -j $(JOBS) $(addprefix --target ,$(WINE_E2E_TARGETS))
 	env $(WINE_ENV) ctest --test-dir build/wine-e2e -R '^wine[.]' --output-on-failure -j $(JOBS) $(WINE_TRIES)
 	env $(WINE_ENV) ctest --test-dir build/wine-e2e -R '^wine_lock[.]' --output-on-failure -j $(JOBS)
-	JOBS=$(JOBS) sh scripts/windows-reproducible.sh
 
 deps-windows:
 	@sh scripts/install-deps.sh $(WINDOWS_DEPS)
@@ -272,8 +294,8 @@ deps-cross:
 # The Debian package for ARCH, cross-built as the package preset builds the
 # native one; dpkg-shlibdeps reads the libraries of that architecture,
 # installed beside the machine's own (dpkg --add-architecture).
-# `make package-test ARCH=...` checks it with lintian and builds it twice
-# from exports of the last commit, which must give the same bytes.
+# `make package-test ARCH=...` checks it with lintian (that two builds give
+# the same bytes: make dist-test).
 CROSS_PACKAGE_DEPS = $(PACKAGE_DEPS) g++-$(CROSS_TRIPLET) libc6:$(ARCH) libgcc-s1:$(ARCH) libstdc++6:$(ARCH)
 
 package-cross: deps-package-cross
@@ -285,7 +307,6 @@ package-cross: deps-package-cross
 package-cross-test: package-cross
 	lintian --pedantic --display-info --display-experimental --fail-on error,warning \
 	  build/package-$(ARCH)/zenota_*_$(ARCH).deb
-	PACKAGE_ARCH=$(ARCH) sh scripts/package-reproducible.sh
 
 deps-package-cross:
 	@sh scripts/install-deps.sh $(CROSS_PACKAGE_DEPS)

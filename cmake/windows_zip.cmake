@@ -1,6 +1,7 @@
 # The zip for Windows users, build/windows/zenota-X.Y.Z-windows-x86_64.zip,
-# made by CPack's ZIP generator (the package target, `make windows`): in a
-# folder of the zip's name
+# made by CPack's ZIP generator (the package target, `make windows`): at the
+# zip's top level, since Explorer's Extract All puts a zip into a new folder
+# of the zip's name already,
 #   zenota.exe    the program, stripped
 #   README.txt    docs/windows/README.txt, for whoever unpacks the zip
 #   LICENSE.txt   LICENSE
@@ -25,7 +26,7 @@ set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME zenota)
 set(CPACK_PACKAGE_VENDOR "the zenota authors")
 set(CPACK_PACKAGE_FILE_NAME zenota-${PROJECT_VERSION}-windows-x86_64)
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_ZENOTA_SOURCE_DATE_EPOCH "${zenota_source_date}")
 # Read by cpack before it builds: puts SOURCE_DATE_EPOCH into its environment.

@@ -9,7 +9,8 @@
 # - the copyright file is machine-readable, the MIT licence under its
 #   copyright-format name Expat; the changelog's newest entry is the
 #   package's version;
-# - the manual page renders with man and groff without a warning;
+# - the manual page renders with man and groff without a warning, each
+#   command of its EXAMPLES on a line of its own;
 # - the program in it runs (the usage screen and the worked example), and
 #   writes the same tables, status and output as the release build
 #   (RELEASE_BUILD, default build/release) for a set of runs, so that
@@ -100,6 +101,13 @@ check_page() {
   MANWIDTH=80 man --warnings -l "$1" >"$work/page.txt" 2>"$work/page.err" || fail "man -l $1"
   [ ! -s "$work/page.err" ] || { cat "$work/page.err" >&2; fail "man warns on $1"; }
   grep -q 'EXIT STATUS' "$work/page.txt" || fail "man -l $1 shows no EXIT STATUS section"
+  # A tag narrower than the indent would share its line with the text.
+  sed -n '/^\.SH EXAMPLES/,/^\.SH /s/^\.B \(zenota.*\)$/\1/p' docs/zenota.1 | sed 's/\\-/-/g' \
+    >"$work/examples"
+  [ -s "$work/examples" ] || fail "docs/zenota.1 has no EXAMPLES"
+  while IFS= read -r example; do
+    grep -qx " *$example" "$work/page.txt" || fail "man -l $1: the example \`$example\` is not on a line of its own"
+  done <"$work/examples"
 }
 check_page "$page"
 gzip -dc "$page" | groff -man -Tutf8 -ww -z 2>"$work/groff.err" || fail "groff on the page"
@@ -177,15 +185,23 @@ elif dpkg-query -W -f='${Status}' zenota 2>/dev/null | grep -q 'install ok insta
   echo "package-test: a zenota package is installed already, so installing is not checked"
 else
   export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
+  # Another package manager may hold dpkg's lock (an unattended upgrade,
+  # another make): each apt-get waits for it, up to five minutes, as in
+  # scripts/install-deps.sh, and the wait is said once.
+  if { [ -e /var/lib/dpkg/lock-frontend ] && command -v fuser >/dev/null 2>&1 &&
+    fuser /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock >/dev/null 2>&1; }; then
+    echo "package-test: waiting for another package manager to finish (dpkg), at most 300 s" >&2
+  fi
+  apt_get() { apt-get -o DPkg::Lock::Timeout=300 "$@"; }
+  apt_get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log" >&2; fail "apt-get install"; }
   # Whatever happens from here on, the package goes again.
-  trap 'apt-get remove --purge -y -qq zenota >/dev/null 2>&1; rm -rf "$work"' EXIT INT TERM
+  trap 'apt_get remove --purge -y -qq zenota >/dev/null 2>&1; rm -rf "$work"' EXIT INT TERM
   [ "$(command -v zenota)" = /usr/bin/zenota ] || fail "zenota is not /usr/bin/zenota after installing"
   [ "$(man -w zenota)" = /usr/share/man/man1/zenota.1.gz ] || fail "man -w zenota: $(man -w zenota)"
   check_page /usr/share/man/man1/zenota.1.gz
   check_program zenota
-  apt-get remove --purge -y -qq zenota >"$work/apt.log" 2>&1 ||
+  apt_get remove --purge -y -qq zenota >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log" >&2; fail "apt-get remove"; }
   trap 'rm -rf "$work"' EXIT INT TERM
   status=$(dpkg-query -W -f='${db:Status-Status}' zenota 2>/dev/null || true)

@@ -100,8 +100,14 @@ shown() {
 
 # Every fenced block of README.md and docs/*.md, and every .EX block of the
 # manual page, that begins with `$ zenota` is a transcript: each `$ zenota
-# ARGS` line is run, and its output must be the lines that follow it; the
-# status is that of a `Runtime error N` line, else 0.
+# ARGS` (or `$ ./build/release/zenota ARGS`) line is run in a new folder,
+# and its output must be the lines that follow it; the status is that of a
+# `Runtime error N` line, else 0. A `$ head`, `$ tail` or `$ sed` line
+# after it is run in the same folder, on the table the run wrote (its
+# output without CR). Two outputs tell of another setting: `bash: zenota:
+# command not found` is what an interactive bash without zenota on its
+# PATH must print, with status 127; `Cekam, az jiny beh dopise zenota.txt.`
+# is what the run prints on a terminal while another holds zenota.txt.
 transcripts() {
   {
     for doc in README.md docs/*.md; do
@@ -129,7 +135,7 @@ transcripts() {
   while IFS= read -r line; do
     case $line in
       "@doc "*) doc=${line#@doc } ;;
-      '$ zenota'* | @done)
+      '$ '* | @done)
         [ -z "$command" ] || check_transcript "$doc" "$command"
         command=""
         [ "$line" = @done ] || command=${line#\$ }
@@ -144,14 +150,88 @@ check_transcript() {
   shown_command=$2
   expected_status=$(sed -n 's/^Runtime error \([0-9]*\) at .*/\1/p' "$work/expected" | tail -n 1)
   expected_status=${expected_status:-0}
-  eval "set -- ${shown_command#zenota}"
-  run "$@"
+  case $shown_command in
+    'head '* | 'tail '* | 'sed '*)
+      status=0
+      (cd "$work/run" && sh -c "$shown_command") >"$work/out.raw" 2>"$work/err" </dev/null || status=$?
+      tr -d '\r' <"$work/out.raw" >"$work/out"
+      ;;
+    'zenota '* | zenota | './build/release/zenota '* | ./build/release/zenota)
+      arguments=${shown_command#zenota}
+      arguments=${arguments#./build/release/zenota}
+      eval "set -- $arguments"
+      if [ "$(cat "$work/expected")" = "bash: zenota: command not found" ]; then
+        not_installed "$shown_command"
+        expected_status=127
+      elif grep -qx "$kWaitingNotice" "$work/expected"; then
+        waiting_run "$@"
+      else
+        run "$@"
+      fi
+      ;;
+    *)
+      fail "$where: \`$shown_command\` is no command that a transcript may show"
+      return 0
+      ;;
+  esac
   same "$where: \`$shown_command\` prints what it shows" "$work/expected" "$work/out"
   if [ "$status" -eq "$expected_status" ]; then
     pass "$where: \`$shown_command\` exits with $expected_status"
   else
     fail "$where: \`$shown_command\` exits with $status, not $expected_status"
   fi
+}
+
+# not_installed COMMAND: COMMAND typed into an interactive bash that has
+# no zenota on its PATH (and no start-up files); what it says, without its
+# lines about job control, which come of having no terminal, in $work/out.
+not_installed() {
+  status=0
+  env -i PATH=/nonexistent "$(command -v bash)" --norc --noprofile -i -c "$1" </dev/null >"$work/out.raw" 2>&1 ||
+    status=$?
+  grep -v -e '^bash: cannot set terminal process group' -e '^bash: no job control' "$work/out.raw" >"$work/out" ||
+    true
+}
+
+# waiting_run ARG...: runs the program as `run` does, on a terminal (script,
+# TERM=dumb so that the screen is not cleared), while another process holds
+# zenota.txt with flock, as a run that writes it does; the holder lets go
+# once the run has said that it waits, or after a minute. Its output, CR
+# removed, in $work/out.
+kWaitingNotice='Cekam, az jiny beh dopise zenota.txt.'
+waiting_run() {
+  rm -rf "$work/run"
+  mkdir "$work/run"
+  : >"$work/out.raw"
+  if ! command -v script >/dev/null 2>&1 || ! command -v flock >/dev/null 2>&1; then
+    skipped=$((skipped + 1))
+    echo "check-examples: skipped: no \`script\` or \`flock\` for the run that waits"
+    cp "$work/expected" "$work/out"
+    status=0
+    return 0
+  fi
+  : >"$work/run/zenota.txt"
+  # shellcheck disable=SC2016  # expanded by the inner shell
+  (cd "$work/run" && exec flock zenota.txt sh -c '
+    tries=0
+    until grep -q "Cekam" "$1" 2>/dev/null || [ "$tries" -ge 600 ]; do
+      sleep 0.1
+      tries=$((tries + 1))
+    done' sh "$work/out.raw") &
+  holder=$!
+  tries=0
+  while (cd "$work/run" && flock -n zenota.txt true) && [ "$tries" -lt 600 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  quoted=""
+  for word in "$program" "$@"; do
+    quoted="$quoted '$word'"
+  done
+  status=0
+  (cd "$work/run" && TERM=dumb script -qec "$quoted" /dev/null) >"$work/out.raw" </dev/null 2>&1 || status=$?
+  wait "$holder" || true
+  tr -d '\r' <"$work/out.raw" >"$work/out"
 }
 
 # The worked example: the command the README shows, the first lines of the
@@ -405,6 +485,29 @@ terminal() {
       *) fail "on a terminal with TERM=$term the screen is $([ $cleared = yes ] || echo 'not ')cleared" ;;
     esac
   done
+  # make run's run of the program, as make would run it, on a terminal whose
+  # TERM clears: the lines of the build above it stay.
+  mkdir -p "$work/make/build/release"
+  ln -sf "$program" "$work/make/build/release/zenota"
+  recipe=$(cd "$work/make" && env -u MAKEFLAGS -u MAKELEVEL make -n -f "$root/Makefile" run \
+    ARGS="20 2 2001 17 00 13.97 1" | grep 'build/release/zenota ' || true)
+  (cd "$work/make" && TERM=xterm script -qec "$recipe" /dev/null) >"$work/tty" </dev/null 2>&1 || true
+  if [ -n "$recipe" ] && [ -s "$work/make/zenota.txt" ] && ! grep -q "$clear" "$work/tty"; then
+    pass "make run on a terminal leaves the screen as it was"
+  else
+    fail "make run on a terminal clears the screen, or does not run the program: \`$recipe\`"
+  fi
+}
+
+# The README's make line after a failure names the Makefile's line that
+# runs the program.
+make_failure() {
+  line=$(sed -n 's/^make: \*\*\* \[Makefile:\([0-9]*\): run\] Error 201$/\1/p' README.md)
+  if [ -n "$line" ] && sed -n "${line}p" Makefile | grep -q '^.@.*\./build/release/zenota \$(ARGS)$'; then
+    pass "README: make's failure line names Makefile:$line, the run of the program"
+  else
+    fail "README: make's failure line names Makefile:${line:-?}, which is not the run of the program"
+  fi
 }
 
 # The commands of the documents as typed into a POSIX shell: every line of a
@@ -446,9 +549,9 @@ shell_forms() {
         # make turns $$ into $, the shell then reads \$ as $.
         words=$(printf '%s\n' "$line" | sed -e "s/^make run ARGS=//" -e "s/['\"]//g" -e 's/\\\$\$/$/g')
         recipe=$(cd "$work" && env -u MAKEFLAGS -u MAKELEVEL FF=7 sh -c \
-          "make -n -f '$root/Makefile' ${line#make }" | grep '^\./build/release/zenota' || true)
+          "make -n -f '$root/Makefile' ${line#make }" | sed -n 's/^TERM=dumb \.\/build\/release\/zenota//p')
         [ -n "$recipe" ] || { fail "$where: \`$line\`: make -n shows no run of the program"; continue; }
-        typed="zenota ${recipe#./build/release/zenota}"
+        typed="zenota$recipe"
         ;;
       *)
         words=$(printf '%s\n' "$line" | sed -e 's/^zenota//' -e "s/'//g")
@@ -604,6 +707,7 @@ parameters
 man_examples
 failure_statuses
 terminal
+make_failure
 
 echo "check-examples: $((checks - failures)) passed, $failures failed, $skipped skipped"
 [ "$failures" -eq 0 ]
