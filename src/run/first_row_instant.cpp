@@ -8,6 +8,7 @@
 #include "common/clock.hpp"
 #include "common/real.hpp"
 #include "run/argument_conversion.hpp"
+#include "run/argument_position.hpp"
 #include "run/help.hpp"
 #include "run/read_run_parameters.hpp"
 #include "sidereal/julian_date.hpp"
@@ -18,16 +19,6 @@ namespace {
 
 // The run's fields as read_run_parameters reads them, each check giving
 // the failure the run would report instead of ending it.
-constexpr std::size_t kParameterCount = 7;
-enum ArgumentPosition : std::uint16_t {
-  kDenArgument = 1,
-  kMesicArgument = 2,
-  kRokArgument = 3,
-  kHodinaArgument = 4,
-  kMinutaArgument = 5,
-  kZemepisnaDelkaArgument = 6,
-  kCykluArgument = 7,
-};
 constexpr std::int64_t kLargestClockField = 255;
 constexpr std::uint16_t kClockStepMinuta = 1;
 constexpr std::uint16_t kClockStepHodina = 2;
@@ -46,7 +37,7 @@ struct Fields {
 };
 
 RunFailure argument_failure(int number, ArgumentPosition position) {
-  return {number, {FailureArea::argument, position}};
+  return {number, at(position)};
 }
 
 // The fields the first row's instant needs, or the first failure of

@@ -7,24 +7,10 @@
 #include <optional>
 
 #include "run/argument_conversion.hpp"
+#include "run/argument_position.hpp"
 
 namespace zenota {
 namespace {
-
-constexpr std::size_t kParameterCount = 7;
-
-// Positions of the arguments on the command line, 1-based.
-enum ArgumentPosition : std::uint16_t {
-  kDenArgument = 1,
-  kMesicArgument = 2,
-  kRokArgument = 3,
-  kHodinaArgument = 4,
-  kMinutaArgument = 5,
-  kZemepisnaDelkaArgument = 6,
-  kCykluArgument = 7,
-};
-
-constexpr FailureArea failure_area(ArgumentPosition /*position*/) { return FailureArea::argument; }
 
 // value, when it lies in 0..largest; otherwise the run ends with 201.
 template <typename Field>
