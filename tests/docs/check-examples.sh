@@ -203,9 +203,15 @@ waiting_run() {
   rm -rf "$work/run"
   mkdir "$work/run"
   : >"$work/out.raw"
+  reason=""
   if ! command -v script >/dev/null 2>&1 || ! command -v flock >/dev/null 2>&1; then
+    reason="no \`script\` or \`flock\` for the run that waits"
+  elif [ -n "${ZENOTA_EXAMPLES_RECORD_LOCKS_ONLY:-}" ]; then
+    reason="the run that waits: this build locks with record locks alone, which flock does not hold back here"
+  fi
+  if [ -n "$reason" ]; then
     skipped=$((skipped + 1))
-    echo "check-examples: skipped: no \`script\` or \`flock\` for the run that waits"
+    echo "check-examples: skipped: $reason"
     cp "$work/expected" "$work/out"
     status=0
     return 0
