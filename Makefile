@@ -269,7 +269,7 @@ WEB_ENGINE_DEPS := chromium firefox-esr webkit2gtk-driver xvfb
 WEB_TEST_DEPS := $(TEST_DEPS) $(WEB_DEPS) npm $(WEB_ENGINE_DEPS) poppler-utils
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 NODE_E2E_TARGETS := zenota zenota_e2e_tests_node zenota_e2e_extreme_tests_node zenota_node_tests
-WEB_ENGINES := chromium firefox
+WEB_ENGINES := chromium firefox webkit
 
 .PHONY: web test-web bench-web deps-web deps-test-web web-test-build
 .PHONY: $(addprefix test-web-,$(WEB_ENGINES))
