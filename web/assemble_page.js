@@ -3,9 +3,11 @@
 //
 //   node web/assemble_page.js WEB_DIR GLUE_JS MODULE_WASM VERSION OUT_HTML
 //
-// The template's markers {{style}}, {{runner}}, {{glue}}, {{script}},
-// {{module}} and {{version}} are replaced by web/page.css, web/run_zenota.js,
-// emscripten's glue, web/page.js, the module in base64 and the version.
+// The template's markers {{style}}, {{runner}}, {{core}}, {{glue}},
+// {{script}}, {{module}} and {{version}} are replaced by web/page.css,
+// web/run_zenota.js, web/zenota_core.js, emscripten's glue,
+// web/observer_input.js with web/page.js, the module in base64 and the
+// version.
 
 'use strict';
 
@@ -22,11 +24,19 @@ const read = (name) => fs.readFileSync(name, 'utf8');
 // Inside <script> only "</script" would end the element early.
 const inline = (text) => text.replace(/<\/(script)/gi, '<\\/$1');
 
+// The core's module (zenota_core.js): the clock and the transits.
+function readCore() {
+  const corePath = path.join(webDir, 'zenota_core.js');
+  return fs.existsSync(corePath) ? read(corePath) : '';
+}
+
 const parts = {
   style: read(path.join(webDir, 'page.css')),
   runner: inline(read(path.join(webDir, 'run_zenota.js'))),
   glue: inline(read(gluePath)),
-  script: inline(read(path.join(webDir, 'page.js'))),
+  core: inline(readCore()),
+  script: inline(
+      read(path.join(webDir, 'observer_input.js')) + '\n' + read(path.join(webDir, 'page.js'))),
   module: fs.readFileSync(modulePath).toString('base64'),
   version,
 };

@@ -103,6 +103,8 @@ const shownText = (bytes) => bytes.toString('latin1').replace(/\r\n/g, '\n');
 // ---- Driving the form ----------------------------------------------------------
 
 async function fillForm(page, args) {
+  // The program's parameters are behind a disclosure below the observer's form.
+  await page.evaluate(() => { document.getElementById('program').open = true; });
   for (let i = 0; i < kFieldIds.length; ++i) {
     await page.fill('#' + kFieldIds[i], i < args.length ? args[i] : '');
   }
@@ -132,7 +134,7 @@ async function pageState(page) {
 
 async function downloadedBytes(page) {
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
-  assert.equal(download.suggestedFilename(), 'zenota.txt');
+  assert.match(download.suggestedFilename(), /^zenota-[0-9A-Za-z.+_-]+\.txt$/);
   return fs.readFileSync(await download.path());
 }
 
