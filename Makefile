@@ -256,10 +256,13 @@ deps-package-cross:
 # `make test-web` runs the end-to-end tests and the byte comparisons with
 # this machine's build against the web build under node, as the page runs
 # it (build/node-e2e), then the page itself in Debian's Chromium, headless,
-# driven by playwright-core from npm (tests/web, installed there by npm ci).
+# driven by playwright-core from npm (tests/web, installed there by npm ci):
+# the parameters' form (page_test.js), the observer's form and view
+# (observer_test.js) and the printout, its rows counted in the PDF's text
+# by poppler-utils' pdftotext (print_test.js).
 # emscripten's JavaScript tools find Debian's acorn through NODE_PATH.
 WEB_DEPS := cmake make emscripten node-acorn
-WEB_TEST_DEPS := $(TEST_DEPS) $(WEB_DEPS) npm chromium
+WEB_TEST_DEPS := $(TEST_DEPS) $(WEB_DEPS) npm chromium poppler-utils
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 NODE_E2E_TARGETS := zenota zenota_e2e_tests_node zenota_e2e_extreme_tests_node zenota_node_tests
 
@@ -276,6 +279,8 @@ test-web: web deps-test-web
 	ctest --test-dir build/node-e2e -R '^node[.]' --output-on-failure -j $(JOBS)
 	cd tests/web && npm ci --no-audit --no-fund
 	node tests/web/page_test.js build/web/zenota.html build/node-e2e/zenota build/web-test
+	node tests/web/observer_test.js build/web/zenota.html build/node-e2e/zenota build/web-test
+	node tests/web/print_test.js build/web/zenota.html build/node-e2e/zenota build/web-test
 
 # The page's figures (bench/page_bench.js), paired with the release build.
 bench-web: web build deps-test-web
