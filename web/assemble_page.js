@@ -21,20 +21,23 @@ if (!outPath) {
 }
 
 const read = (name) => fs.readFileSync(name, 'utf8');
+// The page's own scripts and style without their comments and indentation,
+// which are for their readers here (7,319 bytes of the page, 2,021 gzipped). A
+// script's line that is a comment goes whole (none of them is inside a
+// string); the rest keep their line breaks.
+const compactScript = (text) =>
+    text.split('\n').map((line) => line.trim()).filter((line) => line && !line.startsWith('//'))
+        .join('\n');
+const compactStyle = (text) => text.replace(/\/\*[\s\S]*?\*\//g, '').split('\n')
+                                   .map((line) => line.trim()).filter((line) => line).join('\n');
 // Inside <script> only "</script" would end the element early.
 const inline = (text) => text.replace(/<\/(script)/gi, '<\\/$1');
 
-// The core's module (zenota_core.js): the clock and the transits.
-function readCore() {
-  const corePath = path.join(webDir, 'zenota_core.js');
-  return fs.existsSync(corePath) ? read(corePath) : '';
-}
-
 const parts = {
-  style: read(path.join(webDir, 'page.css')),
-  runner: inline(read(path.join(webDir, 'run_zenota.js'))),
+  style: compactStyle(read(path.join(webDir, 'page.css'))),
+  runner: inline(compactScript(read(path.join(webDir, 'run_zenota.js')))),
   glue: inline(read(gluePath)),
-  core: inline(readCore()),
+  core: inline(compactScript(read(path.join(webDir, 'zenota_core.js')))),
   script: inline(
       read(path.join(webDir, 'observer_input.js')) + '\n' + read(path.join(webDir, 'page.js'))),
   module: fs.readFileSync(modulePath).toString('base64'),
