@@ -686,14 +686,14 @@ function rowCells(view, i) {
   return [clockText(local), utText, view.lst[i] ?? ''];
 }
 
+// "Saturday 26 December 2026, CET": the local date of a date line, and the
+// zone's name on its first row.
 function dateLineText(view, k) {
   const {row} = view.dates[k];
   const t = view.t0 + row * kRowMs;
-  const offset = offsetOfRow(view, row);
-  const local = fieldsAt(t + offset);
-  return view.zone === 'UTC' ?
-      dateInWords(local) :
-      `${dateInWords(local)} (${zoneAbbreviation(t, view.zone)}, UT${offsetText(offset)})`;
+  const local = fieldsAt(t + offsetOfRow(view, row));
+  return view.zone === 'UTC' ? dateInWords(local) :
+                               `${dateInWords(local)}, ${zoneAbbreviation(t, view.zone)}`;
 }
 
 let rowHeight = 0;
@@ -716,7 +716,8 @@ function drawView() {
   for (let n = first; n < last; ++n) {
     const line = lines[n];
     if (line < 0) {
-      html += `<tr class="date-line"><td colspan="3">${dateLineText(view, -line - 1)}</td></tr>`;
+      html += `<tr class="date-line"><td colspan="3"><div>${
+          dateLineText(view, -line - 1)}</div></td></tr>`;
       continue;
     }
     const classes = [];
@@ -970,10 +971,11 @@ function show(result, args, from) {
     answer.view = view;
     answer.longitude = args[kLongitude];
     answer.stem = fileStem(args, t0);
-    byId('view-note').textContent = note;
+    byId('view-note').textContent =
+        note || (zone === 'UTC' ? 'The times are UT.' : `The local times are ${zone}'s.`);
     byId('view-local-heading').textContent = t0 === null ? 'Row' :
         zone === 'UTC'                                   ? 'UT' :
-                                                           `Local time (${zone})`;
+                                                           'Local time';
     byId('download-csv').hidden = t0 === null;
     byId('transits').hidden = t0 === null || !core;
     byId('view-now').hidden = view.nowRow == null;

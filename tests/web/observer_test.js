@@ -271,8 +271,7 @@ describe(`the observer's form in ${engine}`, () => {
     const view = await viewState(page);
     assert.equal(view.viewShown, true);
     assert.deepEqual(
-        view.dateLines,
-        ['Saturday 24 October 2026 (CEST, UT+02:00)', 'Sunday 25 October 2026 (CEST, UT+02:00)']);
+        view.dateLines, ['Saturday 24 October 2026, CEST', 'Sunday 25 October 2026, CEST']);
     assert.deepEqual(view.firstRow.slice(0, 2), ['20:00', '18:00']);
     // The whole view, as the printout has it: 02:50 CEST, then 02:00 CET.
     await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
@@ -417,7 +416,8 @@ describe(`the observer's form in ${engine}`, () => {
           (e) => /1 March 2027/.test(e.textContent));
       const box = line.getBoundingClientRect();
       const frame = scroller.getBoundingClientRect();
-      return box.top >= frame.top && box.bottom <= frame.bottom;
+      return box.top >= frame.top && box.bottom <= frame.bottom && box.width > 100 &&
+          box.right <= frame.right + 1;
     });
     assert.ok(rowsThere, 'the date is in sight');
     await finish(page);

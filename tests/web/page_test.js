@@ -49,8 +49,7 @@ after(async () => {
 // A fresh context (its own storage) and page at the given width, with
 // every request but the page's own document refused and put in `requests`.
 async function openPage({width = 1280, url = pageUrl, requests = [], permissions = []} = {}) {
-  const context = await browser.newContext({viewport: {width, height: 900},
-                                            acceptDownloads: true});
+  const context = await browser.newContext({viewport: {width, height: 900}, acceptDownloads: true});
   await context.grantPermissions(permissions);
   await context.route('**/*', (route) => {
     if (route.request().url() === url) return route.continue();
@@ -85,7 +84,8 @@ function runNative(args) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zenota-page-test-'));
   try {
     const run = childProcess.spawnSync(nativeProgram, args, {
-      cwd: dir, env: {PATH: process.env.PATH ?? '/usr/bin:/bin', LC_ALL: 'C', TERM: 'dumb'},
+      cwd: dir,
+      env: {PATH: process.env.PATH ?? '/usr/bin:/bin', LC_ALL: 'C', TERM: 'dumb'},
       maxBuffer: 1 << 26,
     });
     if (run.error) throw run.error;
@@ -104,7 +104,9 @@ const shownText = (bytes) => bytes.toString('latin1').replace(/\r\n/g, '\n');
 
 async function fillForm(page, args) {
   // The program's parameters are behind a disclosure below the observer's form.
-  await page.evaluate(() => { document.getElementById('program').open = true; });
+  await page.evaluate(() => {
+    document.getElementById('program').open = true;
+  });
   for (let i = 0; i < kFieldIds.length; ++i) {
     await page.fill('#' + kFieldIds[i], i < args.length ? args[i] : '');
   }
@@ -124,12 +126,12 @@ async function generate(page, press) {
 
 async function pageState(page) {
   return page.evaluate(() => ({
-    output: document.getElementById('program-output').textContent,
-    messageShown: !document.getElementById('message-box').hidden,
-    explanation: document.getElementById('explanation').textContent,
-    table: document.getElementById('table').textContent,
-    tableShown: !document.getElementById('table-box').hidden,
-  }));
+                         output: document.getElementById('program-output').textContent,
+                         messageShown: !document.getElementById('message-box').hidden,
+                         explanation: document.getElementById('explanation').textContent,
+                         table: document.getElementById('table').textContent,
+                         tableShown: !document.getElementById('table-box').hidden,
+                       }));
 }
 
 async function downloadedBytes(page) {
@@ -194,9 +196,12 @@ function randomSets(count) {
       String(r.integer(0, 300)),
     ];
     const form = r.next();
-    if (form < 0.1) args[3] = '$' + r.integer(0, 40).toString(16).toUpperCase();
-    else if (form < 0.15) args[5] = r.decimal(-9, 9, 2) + 'e1';
-    else if (form < 0.2) args[0] = ' ' + args[0];
+    if (form < 0.1)
+      args[3] = '$' + r.integer(0, 40).toString(16).toUpperCase();
+    else if (form < 0.15)
+      args[5] = r.decimal(-9, 9, 2) + 'e1';
+    else if (form < 0.2)
+      args[0] = ' ' + args[0];
     const kept = r.next() < 0.15 ? r.integer(1, 6) : 7;
     sets.push({what: 'random ' + args.slice(0, kept).join(' '), args: args.slice(0, kept)});
   }
@@ -238,56 +243,59 @@ describe('zenota.html in Chromium', () => {
 
   it('holds the no-argument table\'s values on load, and Enter in a field generates', async () => {
     const {page, context, errors, requests} = await openPage();
-    const values = await page.evaluate(
-        (ids) => ids.map((id) => document.getElementById(id).value), kFieldIds);
+    const values =
+        await page.evaluate((ids) => ids.map((id) => document.getElementById(id).value), kFieldIds);
     const now = new Date();
     assert.deepEqual(values.slice(4), ['0', '13.9666666', '145']);
-    assert.deepEqual(values.slice(0, 3).map(Number),
-                     [now.getUTCDate(), now.getUTCMonth() + 1, now.getUTCFullYear()]);
-    assert.ok(Number(values[3]) === now.getUTCHours() ||
-              Number(values[3]) === (now.getUTCHours() + 23) % 24, 'the current UT hour');
+    assert.deepEqual(
+        values.slice(0, 3).map(Number),
+        [now.getUTCDate(), now.getUTCMonth() + 1, now.getUTCFullYear()]);
+    assert.ok(
+        Number(values[3]) === now.getUTCHours() ||
+            Number(values[3]) === (now.getUTCHours() + 23) % 24,
+        'the current UT hour');
     for (const id of ['den', 'zemepisna_delka', 'cyklu']) {
       await fillForm(page, ['20', '2', '2001', '17', '00', '13.97', '2']);
       await generate(page, () => page.press('#' + id, 'Enter'));
-      assert.equal((await pageState(page)).table,
-                   shownText(runNative(['20', '2', '2001', '17', '00', '13.97', '2']).table));
+      assert.equal(
+          (await pageState(page)).table,
+          shownText(runNative(['20', '2', '2001', '17', '00', '13.97', '2']).table));
     }
     await finish({context, errors, requests});
   });
 
-  it('refuses an empty field before a filled one, beside the field and in a summary',
-     async () => {
-       const {page, context, errors, requests} = await openPage();
-       await fillForm(page, ['20', '', '2001', '17']);
-       const runs = await runCount(page);
-       await page.click('#generate');
-       const state = await page.evaluate(() => ({
-         summaryShown: !document.getElementById('error-summary').hidden,
-         focused: document.activeElement.id,
-         links: [...document.querySelectorAll('#error-list a')].map((a) => a.getAttribute('href')),
-         invalid: [...document.querySelectorAll('[aria-invalid="true"]')].map((e) => e.id),
-         describedBy: document.getElementById('mesic').getAttribute('aria-describedby'),
-         message: document.getElementById('mesic-message').textContent,
-         messageShown: getComputedStyle(document.getElementById('mesic-message')).display,
-       }));
-       assert.equal(state.summaryShown, true);
-       assert.equal(state.focused, 'error-summary');
-       assert.deepEqual(state.links, ['#mesic']);
-       assert.deepEqual(state.invalid, ['mesic']);
-       assert.match(state.describedBy, /\bmesic-message\b/);
-       assert.match(state.message, /Enter the month/);
-       assert.notEqual(state.messageShown, 'none');
-       await page.waitForTimeout(200);
-       assert.equal(await runCount(page), runs, 'the program ran with a refused field');
-       await page.click('#error-list a');
-       assert.equal(await page.evaluate(() => document.activeElement.id), 'mesic');
-       // Filled in, the same form generates, and the refusal is gone.
-       await page.fill('#mesic', '2');
-       await generate(page, () => page.click('#generate'));
-       assert.equal(await page.evaluate(() => document.querySelectorAll('[aria-invalid]').length),
-                    0);
-       await finish({context, errors, requests});
-     });
+  it('refuses an empty field before a filled one, beside the field and in a summary', async () => {
+    const {page, context, errors, requests} = await openPage();
+    await fillForm(page, ['20', '', '2001', '17']);
+    const runs = await runCount(page);
+    await page.click('#generate');
+    const state = await page.evaluate(
+        () => ({
+          summaryShown: !document.getElementById('error-summary').hidden,
+          focused: document.activeElement.id,
+          links: [...document.querySelectorAll('#error-list a')].map((a) => a.getAttribute('href')),
+          invalid: [...document.querySelectorAll('[aria-invalid="true"]')].map((e) => e.id),
+          describedBy: document.getElementById('mesic').getAttribute('aria-describedby'),
+          message: document.getElementById('mesic-message').textContent,
+          messageShown: getComputedStyle(document.getElementById('mesic-message')).display,
+        }));
+    assert.equal(state.summaryShown, true);
+    assert.equal(state.focused, 'error-summary');
+    assert.deepEqual(state.links, ['#mesic']);
+    assert.deepEqual(state.invalid, ['mesic']);
+    assert.match(state.describedBy, /\bmesic-message\b/);
+    assert.match(state.message, /Enter the month/);
+    assert.notEqual(state.messageShown, 'none');
+    await page.waitForTimeout(200);
+    assert.equal(await runCount(page), runs, 'the program ran with a refused field');
+    await page.click('#error-list a');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'mesic');
+    // Filled in, the same form generates, and the refusal is gone.
+    await page.fill('#mesic', '2');
+    await generate(page, () => page.click('#generate'));
+    assert.equal(await page.evaluate(() => document.querySelectorAll('[aria-invalid]').length), 0);
+    await finish({context, errors, requests});
+  });
 
   it('copies the table as it is shown', async () => {
     const {page, context, errors, requests} =
@@ -298,8 +306,9 @@ describe('zenota.html in Chromium', () => {
     await page.click('#copy');
     await page.waitForFunction(() => document.getElementById('copy-status').textContent !== '');
     assert.equal(await page.textContent('#copy-status'), 'Copied.');
-    assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
-                 shownText(runNative(args).table));
+    assert.equal(
+        await page.evaluate(() => navigator.clipboard.readText()),
+        shownText(runNative(args).table));
     await finish({context, errors, requests});
   });
 
@@ -314,12 +323,13 @@ describe('zenota.html in Chromium', () => {
 
   it('fits a 360-pixel phone: only the tables scroll sideways', async () => {
     const {page, context, errors, requests} = await openPage({width: 360});
-    const overflow = () => page.evaluate(() => ({
-      page: document.documentElement.scrollWidth - document.documentElement.clientWidth,
-      form: [...document.querySelectorAll('form, form *')]
-                .filter((e) => e.getBoundingClientRect().right > window.innerWidth + 0.5)
-                .map((e) => e.id || e.tagName),
-    }));
+    const overflow = () => page.evaluate(
+        () => ({
+          page: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+          form: [...document.querySelectorAll('form, form *')]
+                    .filter((e) => e.getBoundingClientRect().right > window.innerWidth + 0.5)
+                    .map((e) => e.id || e.tagName),
+        }));
     assert.deepEqual(await overflow(), {page: 0, form: []}, 'on load');
     await page.screenshot({path: path.join(outputDir, 'page-360-form.png'), fullPage: true});
     await fillForm(page, ['20', '', '2001']);
@@ -344,8 +354,9 @@ describe('zenota.html in Chromium', () => {
     await generate(page, () => page.click('#generate'));
     await page.emulateMedia({media: 'print'});
     const printed = await page.evaluate(() => document.body.innerText);
-    assert.equal(printed.trim(),
-                 shownText(runNative(['20', '2', '2001', '17', '00', '13.97', '145']).table).trim());
+    assert.equal(
+        printed.trim(),
+        shownText(runNative(['20', '2', '2001', '17', '00', '13.97', '145']).table).trim());
     await page.pdf({path: path.join(outputDir, 'page-print.pdf')});
     await finish({context, errors, requests});
   });
@@ -392,7 +403,8 @@ describe('zenota.html in Chromium', () => {
     try {
       const url = `http://127.0.0.1:${server.address().port}/zenota.html`;
       const opened = await openPage({url, requests});
-      await expectSameAsNative(opened.page, 'over HTTP', ['20', '2', '2001', '17', '00', '13.97', '145']);
+      await expectSameAsNative(
+          opened.page, 'over HTTP', ['20', '2', '2001', '17', '00', '13.97', '145']);
       await finish(opened);
     } finally {
       server.close();

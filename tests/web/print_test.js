@@ -13,8 +13,18 @@ const childProcess = require('node:child_process');
 const path = require('node:path');
 const {after, before, describe, it} = require('node:test');
 
-const {commandLine, engine, launch, openPage, finish, runNative, shownText, generate,
-       fillObserver, fillParameters} = require('./observer_support.js');
+const {
+  commandLine,
+  engine,
+  launch,
+  openPage,
+  finish,
+  runNative,
+  shownText,
+  generate,
+  fillObserver,
+  fillParameters
+} = require('./observer_support.js');
 
 const {pageUrl, nativeProgram, outputDir} = commandLine('print_test.js');
 
@@ -28,8 +38,9 @@ after(async () => {
 
 // The PDF's text, page by page, and its number of pages.
 function pdfPages(pdfPath) {
-  const text = childProcess.execFileSync('pdftotext', ['-layout', pdfPath, '-'],
-                                         {maxBuffer: 1 << 28}).toString('utf8');
+  const text =
+      childProcess.execFileSync('pdftotext', ['-layout', pdfPath, '-'], {maxBuffer: 1 << 28})
+          .toString('utf8');
   const pages = text.split('\f');
   if (pages[pages.length - 1].trim() === '') pages.pop();
   return pages.map((page) => page.split('\n').map((line) => line.trim()).filter((l) => l));
@@ -55,16 +66,25 @@ describe(`the printout in ${engine}`, () => {
   for (const rows of [145, 3000]) {
     it(`holds all ${rows} rows of the observer's view, each page headed`, async (t) => {
       const page = await openPage(browser, pageUrl);
-      await fillObserver(page, {zone: 'Europe/Prague', date: '2026-10-24', time: '20:00',
-                                hours: String((rows - 1) / 6), longitude: '14.42'});
+      await fillObserver(page, {
+        zone: 'Europe/Prague',
+        date: '2026-10-24',
+        time: '20:00',
+        hours: String((rows - 1) / 6),
+        longitude: '14.42'
+      });
       await generate(page, () => page.click('#obs-generate'));
       const pages = await print(page, `view-${rows}.pdf`);
       if (!pages) return t.skip(`${engine} prints no PDF through its driver`);
       const printedRows = pages.flat().filter((line) => kViewRow.test(line));
       assert.equal(printedRows.length, rows, 'rows printed');
-      const lst = shownText(runNative(nativeProgram,
-          ['24', '10', '2026', '18', '00', '14.42', String(rows)]).table)
-          .split('\n').slice(4, 4 + rows).map((line) => line.slice(7).replace(/ /g, '0'));
+      const lst =
+          shownText(
+              runNative(nativeProgram, ['24', '10', '2026', '18', '00', '14.42', String(rows)])
+                  .table)
+              .split('\n')
+              .slice(4, 4 + rows)
+              .map((line) => line.slice(7).replace(/ /g, '0'));
       assert.deepEqual(printedRows.map((line) => line.slice(-8)), lst, 'each row once, in order');
       pages.forEach((lines, i) => assert.match(lines[0], kViewHeading, `page ${i + 1} headed`));
       console.log(`# ${engine}: the view of ${rows} rows prints on ${pages.length} pages`);
@@ -82,8 +102,9 @@ describe(`the printout in ${engine}`, () => {
       assert.equal(printed.filter((line) => kTableRow.test(line)).length, rows, 'rows printed');
       const table = shownText(runNative(nativeProgram, args).table).split('\n');
       assert.equal(printed[0], table[0].trim(), 'the table\'s title first');
-      assert.equal(printed[printed.length - 1].replace(/ +/g, ' '),
-                   table[table.length - 2].trim().replace(/ +/g, ' '), 'its last row last');
+      assert.equal(
+          printed[printed.length - 1].replace(/ +/g, ' '),
+          table[table.length - 2].trim().replace(/ +/g, ' '), 'its last row last');
       console.log(`# ${engine}: the table of ${rows} rows prints on ${pages.length} pages`);
       await finish(page);
     });
