@@ -16,7 +16,7 @@ const path = require('node:path');
 const {pathToFileURL} = require('node:url');
 const zlib = require('node:zlib');
 
-const {loadBrowsers} = require('../tests/web/adapter_shim.js');
+const {launchBrowser} = require('../tests/web/browsers.js');
 
 const [pagePath, roundsArgument] = process.argv.slice(2);
 if (!pagePath) {
@@ -45,7 +45,7 @@ async function toScreen(page, hours) {
   const bytes = fs.readFileSync(pagePath);
   console.log(
       `zenota.html  ${bytes.length} bytes, gzipped ${zlib.gzipSync(bytes, {level: 9}).length}`);
-  const browser = await loadBrowsers().launchBrowser(engine);
+  const browser = await launchBrowser(engine);
   try {
     const page = await browser.newPage({width: 1280, height: 900});
     await page.goto(pathToFileURL(path.resolve(pagePath)).href);

@@ -1,5 +1,5 @@
 // What the observer's tests share: the engine of the run (ZENOTA_ENGINE,
-// chromium when unset) through the browser adapter, the page opened from
+// chromium when unset) through the browser adapter (browsers.js), the page opened from
 // disk with every request refused, the native program for the same
 // arguments, and the steps of driving the page.
 //
@@ -14,7 +14,7 @@ const os = require('node:os');
 const path = require('node:path');
 const {pathToFileURL} = require('node:url');
 
-const {loadBrowsers} = require('./adapter_shim.js');
+const {isUnsupported, launchBrowser} = require('./browsers.js');
 
 function commandLine(script) {
   const [pagePath, nativeArgument, outputDir] = process.argv.slice(2);
@@ -33,7 +33,7 @@ function commandLine(script) {
 const engine = process.env.ZENOTA_ENGINE ?? 'chromium';
 
 async function launch() {
-  return loadBrowsers().launchBrowser(engine);
+  return launchBrowser(engine);
 }
 
 // A fresh page of its own profile, the page loaded and its core ready.
@@ -54,8 +54,10 @@ async function reload(page, pageUrl) {
 // Closes a page and expects it to have made no request.
 async function finish(page) {
   const requests = [...page.requests];
+  const errors = [...(page.errors ?? [])];
   await page.close();
   assert.deepEqual(requests, [], 'the page made network requests');
+  assert.deepEqual(errors, [], 'errors on the page');
 }
 
 function runNative(nativeProgram, args) {
@@ -125,6 +127,7 @@ async function shownArguments(page) {
 }
 
 module.exports = {
+  isUnsupported,
   commandLine,
   engine,
   launch,

@@ -572,9 +572,7 @@ describe(`the program's parameters in ${engine}`, () => {
 describe(`at the telescope, in ${engine}`, () => {
   const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
   const violations = async (page, state) => {
-    await page.evaluate((source) => {
-      if (!window.axe) (0, eval)(source);
-    }, axeSource);
+    await page.evaluate(axeSource);
     const found = await page.evaluate(
         () => window.axe
                   .run(document, {

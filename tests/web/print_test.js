@@ -52,7 +52,7 @@ async function print(page, name) {
   try {
     await page.pdf({path: pdfPath});
   } catch (error) {
-    if (/unsupported/.test(String(error))) return null;
+    if (isUnsupported(error)) return null;
     throw error;
   }
   return pdfPages(pdfPath);
