@@ -12,7 +12,18 @@
 # makes one instance per run, from a module the page compiles once; the
 # program's exit ends its instance (EXIT_RUNTIME), nothing runs at load
 # (INVOKE_RUN=0), and it runs under node too, for the end-to-end tests.
+#
+# Beside main the module exports the page's calls into the core
+# (src/platform/web/core_exports.cpp: the sidereal clock, the meridian
+# transits, the instant of a run's first row), which web/zenota_core.js
+# makes on an instance of its own that never runs main. They are in the
+# program of the web build only: the command line's program has none of
+# them.
 
+target_sources(zenota PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/web/core_exports.cpp)
+set(core_exports _zenota_sidereal_seconds _zenota_next_meridian_transit _zenota_first_row_kind
+                 _zenota_first_row_seconds)
+list(JOIN core_exports "," core_exports)
 target_link_options(zenota PRIVATE
   -sMODULARIZE=1
   -sEXPORT_NAME=createZenota
@@ -21,7 +32,8 @@ target_link_options(zenota PRIVATE
   -sENVIRONMENT=web,node
   -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1
-  "-sEXPORTED_RUNTIME_METHODS=[callMain,FS]"
+  "-sEXPORTED_FUNCTIONS=[_main,${core_exports}]"
+  "-sEXPORTED_RUNTIME_METHODS=[callMain,FS,ccall]"
 )
 
 find_program(ZENOTA_NODE node REQUIRED)
@@ -30,6 +42,8 @@ set(page_parts
   ${PROJECT_SOURCE_DIR}/web/page.html
   ${PROJECT_SOURCE_DIR}/web/page.css
   ${PROJECT_SOURCE_DIR}/web/page.js
+  ${PROJECT_SOURCE_DIR}/web/observer_input.js
+  ${PROJECT_SOURCE_DIR}/web/zenota_core.js
   ${PROJECT_SOURCE_DIR}/web/run_zenota.js
   ${PROJECT_SOURCE_DIR}/web/assemble_page.js
 )

@@ -101,6 +101,8 @@ const shownText = (bytes) => bytes.toString('latin1').replace(/\r\n/g, '\n');
 // ---- Driving the form ----------------------------------------------------------
 
 async function fillForm(page, args) {
+  // The program's parameters are behind a disclosure below the observer's form.
+  await page.evaluate(() => { document.getElementById('program').open = true; });
   for (let i = 0; i < kFieldIds.length; ++i) {
     await page.fill('#' + kFieldIds[i], i < args.length ? args[i] : '');
   }
@@ -130,7 +132,7 @@ async function pageState(page) {
 
 async function downloadedBytes(page) {
   const {suggestedFilename, bytes} = await page.download('#download');
-  assert.equal(suggestedFilename, 'zenota.txt');
+  assert.match(suggestedFilename, /^zenota-[0-9A-Za-z.+_-]+\.txt$/);
   return bytes;
 }
 
