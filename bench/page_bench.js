@@ -107,6 +107,9 @@ async function keyAnswer(page) {
   console.log(`${kEngine}: ${browser.version}`);
   const page = await browser.newPage({width: 1280, height: 900});
   await page.goto(pathToFileURL(path.resolve(pagePath)).href);
+  await page.waitForFunction(() => document.body.dataset.ready === 'true');
+  // The program's parameters, behind their disclosure.
+  await page.evaluate(() => { document.getElementById('program').open = true; });
   await pageRun(page, kDay);  // the module compiled, the first frames drawn
 
   const day = {page: [], native: []};

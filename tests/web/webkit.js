@@ -207,7 +207,6 @@ async function newPage(browser, options) {
   }
   const route = `/session/${session.sessionId}`;
   const call = (method, where, body) => command(driver.base, method, route + where, body);
-  await call('POST', '/timeouts', {script: 600000, pageLoad: 300000});
 
   const requests = [];
   const errors = [];
@@ -241,9 +240,15 @@ async function newPage(browser, options) {
     await call('POST', '/window/rect', {width: w + frame[0], height: h + frame[1]});
   };
   let viewport = {width, height};
-  await setViewportSize(viewport);
+  try {
+    await call('POST', '/timeouts', {script: 600000, pageLoad: 300000});
+    await setViewportSize(viewport);
+  } catch (error) {
+    driver.stop();
+    throw error;
+  }
 
-  return {
+  const page = {
     engine: 'webkit',
     requests,
     errors,
@@ -317,10 +322,13 @@ async function newPage(browser, options) {
         await call('DELETE', '', undefined);
       } finally {
         driver.stop();
+        browser.open.delete(page);
         requests.push(...browser.proxy.take());
       }
     },
   };
+  browser.open.add(page);
+  return page;
 }
 
 async function launch() {
@@ -336,7 +344,9 @@ async function launch() {
       'MiniBrowser of WebKitGTK (Debian package libwebkit2gtk-4.1-0)');
   const xvfb = await startXvfb();
   const proxy = await startRefusingProxy();
-  const browser = {driver, miniBrowser, display: xvfb.display, proxy};
+  // The pages still open, closed with the browser.
+  const open = new Set();
+  const browser = {driver, miniBrowser, display: xvfb.display, proxy, open};
   const version =
       childProcess
           .execFileSync(miniBrowser, ['--version'], {env: {...process.env, DISPLAY: xvfb.display}})
@@ -347,6 +357,7 @@ async function launch() {
     version,
     newPage: (options) => newPage(browser, options),
     close: async () => {
+      for (const page of [...open]) await page.close().catch(() => {});
       await proxy.close();
       xvfb.stop();
     },
