@@ -802,10 +802,12 @@ function fillPrint() {
   const element = byId('view-print');
   if (!view || element.dataset.filled === String(answer.number)) return;
   const escape = (t) => t.replace(/&/g, '&amp;').replace(/</g, '&lt;');
+  const before = performance.now();
   element.innerHTML = printText(view)
                           .map((block) => `<pre class="block">${escape(block.join('\n'))}</pre>`)
                           .join('');
   element.dataset.filled = String(answer.number);
+  window.zenotaTimings.print = performance.now() - before;
 }
 
 function showView(which) {

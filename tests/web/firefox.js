@@ -220,7 +220,11 @@ async function newPage(browser, proxy, options) {
         (await element(selector)).evaluate((e, n) => e.getAttribute(n), name),
     inputValue: async (selector) => (await element(selector)).evaluate((e) => e.value),
     screenshot: ({path: file, fullPage = false}) => page.screenshot({path: file, fullPage}),
-    pdf: ({path: file}) => page.pdf({path: file}).then(() => undefined),
+    // Letter, as Chromium prints by default, given in units: puppeteer-core
+    // 23 sends its default 8.5 x 11 inches to BiDi as centimetres, a page of
+    // 241 x 312 points.
+    pdf: ({path: file}) =>
+        page.pdf({path: file, width: '8.5in', height: '11in'}).then(() => undefined),
     emulateMedia: () => {
       throw new Unsupported('firefox', 'no emulation of a media type over WebDriver BiDi');
     },

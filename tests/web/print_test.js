@@ -14,6 +14,7 @@ const path = require('node:path');
 const {after, before, describe, it} = require('node:test');
 
 const {
+  isUnsupported,
   commandLine,
   engine,
   launch,
@@ -60,7 +61,7 @@ async function print(page, name) {
 
 const kTableRow = /^\d{1,3}: ?\d{1,2} +\d{1,2}: ?\d{1,2}: ?\d{1,2}$/;
 const kViewRow = /^\d\d:\d\d +\d\d:\d\d( \d+ [A-Z][a-z]{2})? +\d\d:\d\d:\d\d$/;
-const kViewHeading = /^Local +UT +Local sidereal time$/;
+const kViewHeading = /^Local +UT +Local sidereal time$/;  // atop every page
 
 describe(`the printout in ${engine}`, () => {
   for (const rows of [145, 3000]) {
