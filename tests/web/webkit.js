@@ -9,9 +9,9 @@
 //
 // What WebDriver and MiniBrowser do not give, and so is done otherwise or
 // refused (Unsupported):
-// - the time zone and the dark scheme are MiniBrowser's options; a locale,
-//   a position and the clipboard (which WebKit opens to a page only on a
-//   person's gesture) are refused, and so are pdf() and emulateMedia();
+// - the time zone, the dark scheme and the clipboard permissions are
+//   MiniBrowser's options; a locale and a position are refused, and so are
+//   pdf() and emulateMedia();
 // - a download is taken at the page: the Blob (or data: URL) behind the
 //   clicked download link and its file name, the link's default action
 //   stopped, since WebDriver has no downloads;
@@ -188,12 +188,14 @@ async function newPage(browser, options) {
   if (geolocation || permissions.includes('geolocation')) {
     throw new Unsupported('webkit', 'no emulated position (MiniBrowser has no location source)');
   }
-  if (permissions.includes('clipboard-read')) {
-    throw new Unsupported('webkit', 'a page reads the clipboard only on a person\'s gesture');
-  }
   const driver = await startDriver(browser.driver, browser.display);
   const args = ['--automation', `--proxy=http://127.0.0.1:${browser.proxy.port}`];
   if (colorScheme === 'dark') args.push('--dark-mode');
+  // The clipboard, which WebKit otherwise opens to a page only on a
+  // person's gesture, by WebKit's setting for it.
+  if (permissions.some((permission) => permission.startsWith('clipboard-'))) {
+    args.push('--javascript-can-access-clipboard=true');
+  }
   if (timezoneId) args.push(`--time-zone=${timezoneId}`);
   let session;
   try {
