@@ -10,8 +10,9 @@
 // What WebDriver and MiniBrowser do not give, and so is done otherwise or
 // refused (Unsupported):
 // - the time zone, the dark scheme and the clipboard permissions are
-//   MiniBrowser's options; a locale and a position are refused, and so are
-//   pdf() and emulateMedia();
+//   MiniBrowser's options; a locale, a position and a viewport narrower than
+//   MiniBrowser's narrowest window are refused, and so are pdf() and
+//   emulateMedia();
 // - a download is taken at the page: the Blob (or data: URL) behind the
 //   clicked download link and its file name, the link's default action
 //   stopped, since WebDriver has no downloads;
@@ -231,15 +232,25 @@ async function newPage(browser, options) {
     await evaluate(watchPage);
   };
   // The window's size for a viewport of width x height: the window's
-  // frame measured once.
+  // frame measured once, on a large window. MiniBrowser's window has a
+  // least width (a viewport of 447 px in WebKitGTK 2.50), so a narrower
+  // viewport is refused.
   let frame = null;
   const setViewportSize = async ({width: w, height: h}) => {
     if (!frame) {
-      await call('POST', '/window/rect', {width: w, height: h});
+      await call('POST', '/window/rect', {width: 1280, height: 900});
       const inner = await evaluate(() => [window.innerWidth, window.innerHeight]);
-      frame = [w - inner[0], h - inner[1]];
+      frame = [1280 - inner[0], 900 - inner[1]];
     }
     await call('POST', '/window/rect', {width: w + frame[0], height: h + frame[1]});
+    const inner = await evaluate(() => [window.innerWidth, window.innerHeight]);
+    if (inner[0] !== w || inner[1] !== h) {
+      const [gotWidth, gotHeight] = inner;
+      throw new Unsupported(
+          'webkit',
+          `no viewport of ${w} x ${h} px (MiniBrowser's window ` +
+              `gives ${gotWidth} x ${gotHeight}, its least)`);
+    }
   };
   let viewport = {width, height};
   try {
