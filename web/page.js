@@ -1197,9 +1197,19 @@ for (const form of ['observer', 'parameters']) {
   byId(form).addEventListener('input', formChanged);
   byId(form).addEventListener('change', formChanged);
 }
+// While the date and the time are the defaults, another zone moves them to
+// the current full hour there; once typed, they stay as typed.
+let startTyped = false;
+for (const id of ['obs-date', 'obs-time']) {
+  byId(id).addEventListener('input', () => {
+    startTyped = true;
+  });
+}
 byId('obs-zone').addEventListener('change', () => {
-  // A zone chosen before anything else was typed: the current hour there.
-  if (!answer && observerZone()) fillObserverTime();
+  if (!startTyped && observerZone()) {
+    fillObserverTime();
+    showObserverPreview();
+  }
 });
 byId('download').addEventListener('click', download);
 byId('download-csv').addEventListener('click', downloadCsv);
