@@ -22,20 +22,24 @@
 //   within about 1e-5 s of a rounding tie). null when the program fails on
 //   the longitude text (a number beyond 1.7e38) or the instant is not
 //   within 10^8 days of 1970 (a JavaScript Date's range).
-//   Cost: about 3 to 5 microseconds a call under node 20 (100,000 calls at
-//   successive seconds), a figure in the page to follow.
+//   Cost: 4.5 microseconds a call in Chromium, 4.6 under node, on the
+//   page's module (bench/core_bench.js: the median of 15 rounds of 10,000
+//   successive seconds).
 //
 // core.meridianTransits(startUtcMillis, endUtcMillis, longitudeText,
 //   rightAscensionSeconds) -> number[] (UTC millis, whole seconds). For
 //   each meridian transit whose instant lies within [start, end]: the first
 //   whole UT second at which the clock above has reached the right
-//   ascension (seconds of sidereal time, 0 <= ra < 86400; a fraction is
-//   reached by the next whole second). One a sidereal day (86164.1 s);
+//   ascension (seconds of sidereal time, 0 <= ra < 86400, taken to the
+//   nearest whole second as the clock shows it, so that the transit lies
+//   within a second of the instant the sidereal time equals the right
+//   ascension). One a sidereal day (86164.1 s);
 //   after each transit the next is looked for from half a day later, so
 //   that a clock stepping back a second across a midnight (possible within
 //   about 1e-5 s of a rounding tie) is not counted twice. [] where
 //   siderealTime would give null, for a right ascension outside the range,
-//   or for an empty span.
+//   a longitude beyond 3.9 million degrees (whose clock the program holds
+//   too coarsely; meridian_transit.hpp), or an empty span.
 //
 // core.runInstant(args) -> {kind: 'instant', utcMillis}
 //   | {kind: 'fraction'} | {kind: 'none', reason, ...}. For the program's

@@ -27,10 +27,11 @@ std::int32_t distance_past(std::int32_t clock, std::int32_t right_ascension) {
 std::optional<std::int64_t> next_meridian_transit(std::int64_t from_second, Extended longitude_term,
                                                   double right_ascension) {
   if (!(right_ascension >= 0 && right_ascension < kSecondsPerDay)) return std::nullopt;
+  if (!(fabs(longitude_term) <= kTransitLongitudeLimit)) return std::nullopt;
   if (from_second - 1 < -kClockSecondsLimit || from_second > kClockSecondsLimit) {
     return std::nullopt;
   }
-  const auto target = static_cast<std::int32_t>(std::ceil(right_ascension)) % kSecondsPerDay;
+  const auto target = static_cast<std::int32_t>(std::floor(right_ascension + 0.5)) % kSecondsPerDay;
   const auto past = [&](std::int64_t s) {
     return distance_past(sidereal_seconds_at(s, longitude_term), target);
   };
