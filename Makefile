@@ -269,7 +269,7 @@ WEB_ENGINE_DEPS := chromium firefox-esr webkit2gtk-driver xvfb
 WEB_TEST_DEPS := $(TEST_DEPS) $(WEB_DEPS) npm $(WEB_ENGINE_DEPS) poppler-utils
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 NODE_E2E_TARGETS := zenota zenota_e2e_tests_node zenota_e2e_extreme_tests_node zenota_node_tests
-WEB_ENGINES := chromium firefox
+WEB_ENGINES := chromium firefox webkit
 
 .PHONY: web test-web bench-web deps-web deps-test-web web-test-build
 .PHONY: $(addprefix test-web-,$(WEB_ENGINES))
@@ -290,12 +290,14 @@ test-web: web-test-build
 $(addprefix test-web-,$(WEB_ENGINES)): test-web-%: web-test-build
 	ctest --test-dir build/node-e2e -R '^web[.]$*[.]' --output-on-failure -j $(JOBS)
 
-# The page's figures (bench/page_bench.js) in each engine, paired with the
-# release build; WEB_ENGINES=firefox for one.
+# The page's figures in each engine: the program's parameters paired with
+# the release build (bench/page_bench.js), the observer's way
+# (bench/observer_bench.js); WEB_ENGINES=firefox for one engine.
 bench-web: web build deps-test-web
 	cd tests/web && npm ci --no-audit --no-fund
 	for engine in $(WEB_ENGINES); do \
-	  ZENOTA_ENGINE=$$engine node bench/page_bench.js build/web/zenota.html build/release/zenota || exit 1; \
+	  ZENOTA_ENGINE=$$engine node bench/page_bench.js build/web/zenota.html build/release/zenota && \
+	  ZENOTA_ENGINE=$$engine node bench/observer_bench.js build/web/zenota.html || exit 1; \
 	done
 
 deps-web:

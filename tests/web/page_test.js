@@ -56,6 +56,18 @@ async function openPage({width = 1280, url = pageUrl, requests = [], permissions
   return {page, errors: page.errors, requests};
 }
 
+// openPage, or null with the test skipped where the engine cannot give
+// one of the options, saying why.
+async function openPageOrSkip(t, options) {
+  try {
+    return await openPage(options);
+  } catch (error) {
+    if (!isUnsupported(error)) throw error;
+    t.skip(error.message);
+    return null;
+  }
+}
+
 // Closes a page opened by openPage and expects it to have made no request
 // and shown no error (a request that the page's own security policy stopped
 // is such an error).
@@ -278,8 +290,9 @@ describe(`zenota.html in ${kEngine}`, () => {
        await finish(opened);
      });
 
-  it('copies the table as it is shown', async () => {
-    const opened = await openPage({permissions: ['clipboard-read', 'clipboard-write']});
+  it('copies the table as it is shown', async (t) => {
+    const opened = await openPageOrSkip(t, {permissions: ['clipboard-read', 'clipboard-write']});
+    if (!opened) return;
     const {page} = opened;
     const args = ['31', '12', '1999', '23', '55', '-179.99', '300'];
     await fillForm(page, args);
