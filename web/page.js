@@ -7,12 +7,21 @@
 // its bytes and the view as CSV. The sidereal time now and the meridian
 // transits come from the program's own computation (zenota_core.js).
 //
-// Figures (Chromium 156 headless, x86-64 shared with other builds; medians
-// of 9 rounds, measured with the page's zenotaTimings):
-//   zenota.html                                   see the report in bench/
-//   observer's view of 145 rows, click to screen  MEASURED_145
-//   observer's view of 65535 rows                 MEASURED_65535
-//   the clock, one second's update                MEASURED_CLOCK
+// Figures of the observer's view (bench/observer_bench.js, make bench-web;
+// medians of 15 rounds, x86-64 with 15 cores shared with other builds at a
+// load of about 14; Chromium 156 headless through playwright-core, Firefox
+// ESR through puppeteer-core over WebDriver BiDi):
+//   zenota.html                         288,411 bytes, gzipped 94,167
+//                                       (219,743 and 73,487 before the view)
+//                                       Chromium    Firefox
+//   145 rows, click to the view drawn   18.5 ms     20.0 ms
+//   65535 rows, click to the view drawn 77.0 ms     102.0 ms
+//   the clock, one second's update      15 us       12 us
+// The view draws only the rows in sight, and the exact text is not laid
+// out while it is hidden, so 65535 rows cost less than the exact text of
+// them shown (441 ms). The printout's text is filled after the view is on
+// screen (about 110 to 150 ms for 65535 rows in Chromium), or on
+// beforeprint; it prints on 1,320 pages (Letter), the exact table on 1,130.
 
 'use strict';
 
@@ -1188,9 +1197,19 @@ for (const form of ['observer', 'parameters']) {
   byId(form).addEventListener('input', formChanged);
   byId(form).addEventListener('change', formChanged);
 }
+// While the date and the time are the defaults, another zone moves them to
+// the current full hour there; once typed, they stay as typed.
+let startTyped = false;
+for (const id of ['obs-date', 'obs-time']) {
+  byId(id).addEventListener('input', () => {
+    startTyped = true;
+  });
+}
 byId('obs-zone').addEventListener('change', () => {
-  // A zone chosen before anything else was typed: the current hour there.
-  if (!answer && observerZone()) fillObserverTime();
+  if (!startTyped && observerZone()) {
+    fillObserverTime();
+    showObserverPreview();
+  }
 });
 byId('download').addEventListener('click', download);
 byId('download-csv').addEventListener('click', downloadCsv);

@@ -22,8 +22,9 @@
 //   within about 1e-5 s of a rounding tie). null when the program fails on
 //   the longitude text (a number beyond 1.7e38) or the instant is not
 //   within 10^8 days of 1970 (a JavaScript Date's range).
-//   Cost: about 3 to 5 microseconds a call under node 20 (100,000 calls at
-//   successive seconds), a figure in the page to follow.
+//   Cost: 4.5 microseconds a call in Chromium, 4.6 under node, on the
+//   page's module (bench/core_bench.js: the median of 15 rounds of 10,000
+//   successive seconds).
 //
 // core.meridianTransits(startUtcMillis, endUtcMillis, longitudeText,
 //   rightAscensionSeconds) -> number[] (UTC millis, whole seconds). For

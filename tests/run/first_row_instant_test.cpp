@@ -31,7 +31,7 @@ std::int64_t ut(std::int64_t year, int month, int day, int hour = 0, int minute 
     if (apart == 0) break;
     days += apart > 0 ? (apart + 30) / 31 : (apart - 30) / 31;
   }
-  return days * 86400 + hour * 3600 + minute * 60;
+  return days * 86400 + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60;
 }
 
 FirstRowInstant instant_of(std::vector<std::string_view> args,
@@ -80,7 +80,7 @@ TEST(FirstRowInstant, IsTheInstantOfTheProgramsOwnDayCount) {
     SCOPED_TRACE(described);
     const FirstRowInstant r = instant_of(c.args);
     ASSERT_EQ(r.kind, Kind::instant);
-    EXPECT_EQ(r.ut_seconds, c.expected) << (r.ut_seconds - c.expected) / 86400.0 << " days off";
+    EXPECT_EQ(r.ut_seconds, c.expected) << (r.ut_seconds - c.expected) / 86400 << " days off";
   }
 }
 

@@ -53,7 +53,7 @@ TEST(MeridianTransit, IsTheFirstSecondThatReachesTheRightAscension) {
       {982'627'200, -71.5L, 100.49},   // taken as 100
       {982'627'200, 400, 43200},
       {-62'135'596'800, 3.9e6L, 12345},  // year 1, a longitude near the limit
-      {kClockSecondsLimit - 3 * kSecondsPerDay, -13, 20000},
+      {kClockSecondsLimit - std::int64_t{3} * kSecondsPerDay, -13, 20000},
       {-kClockSecondsLimit + 1, 179.5L, 70000},
   };
   for (const auto& c : cases) {

@@ -55,7 +55,9 @@ std::vector<Row> table_rows(const RunParameters& p) {
     }
     std::istringstream fields(line);
     Row row{};
-    int hours = 0, minutes = 0, seconds = 0;
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
     fields >> row.hodina >> row.minuta >> hours >> minutes >> seconds;
     row.sidereal_seconds = (hours * 60 + minutes) * 60 + seconds;
     rows.push_back(row);

@@ -14,6 +14,7 @@ const path = require('node:path');
 const {after, before, describe, it} = require('node:test');
 
 const {
+  isUnsupported,
   commandLine,
   engine,
   launch,
@@ -235,18 +236,8 @@ describe(`the observer's form in ${engine}`, () => {
      });
 
   it('takes the longitude from the device\'s position, and keeps the field on a refusal',
-     async () => {
-       const page = await openPage(browser, pageUrl, {
-         geolocation: {latitude: 50.08, longitude: -71.25, accuracy: 30},
-         permissions: ['geolocation'],
-       });
-       await page.click('#locate');
-       await page.waitForFunction(
-           () => /device gave/.test(document.getElementById('locate-status').textContent),
-           undefined, {timeout: 30000});
-       assert.equal((await shownArguments(page))[5], '-71.2500');
-       assert.match(await page.textContent('#obs-longitude-reading'), /71\.25000\u00b0 W/);
-       await finish(page);
+     async (t) => {
+       // Refused (no permission): said so, the field as it was.
        const refused = await openPage(browser, pageUrl, {permissions: []});
        await refused.fill('#obs-longitude', '14.42');
        await refused.click('#locate');
@@ -256,6 +247,23 @@ describe(`the observer's form in ${engine}`, () => {
        assert.equal(
            await refused.evaluate(() => document.getElementById('obs-longitude').value), '14.42');
        await finish(refused);
+       let page;
+       try {
+         page = await openPage(browser, pageUrl, {
+           geolocation: {latitude: 50.08, longitude: -71.25, accuracy: 30},
+           permissions: ['geolocation'],
+         });
+       } catch (error) {
+         if (isUnsupported(error)) return t.skip(error.message);
+         throw error;
+       }
+       await page.click('#locate');
+       await page.waitForFunction(
+           () => /device gave/.test(document.getElementById('locate-status').textContent),
+           undefined, {timeout: 30000});
+       assert.equal((await shownArguments(page))[5], '-71.2500');
+       assert.match(await page.textContent('#obs-longitude-reading'), /71\.25000\u00b0 W/);
+       await finish(page);
      });
 
   it('shows the rows with their local dates, across a daylight-saving change', async () => {

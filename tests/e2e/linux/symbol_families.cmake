@@ -1,7 +1,8 @@
 # cmake -DNM=nm -DPROGRAM=zenota -P symbol_families.cmake: fails when a
 # family of library code that the program does not run is linked into the
-# statically linked program again, naming the family and why it has no
-# place there. Each family is matched by the names nm -C gives its symbols.
+# statically linked program again, or the core's functions that only the
+# page calls, naming the family and why it has no place there. Each family
+# is matched by the names nm -C gives its symbols.
 execute_process(COMMAND "${NM}" -C "${PROGRAM}" OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
 # A symbol of the program itself, so that an empty or stripped listing
 # cannot pass.
@@ -37,6 +38,9 @@ family("the C library's decimal to floating-point conversions (strtod, strtof, s
 family("std::function's empty call"
        "std::__throw_bad_function_call|std::bad_function_call"
        "the clock source is a plain function (run/system_clock.hpp), which cannot be empty")
+family("the page's calls into the core (the sidereal clock, the meridian transits, a run's first instant)"
+       "zenota::sidereal_seconds_at\\(|zenota::next_meridian_transit\\(|zenota::first_row_instant\\("
+       "only the web build exports them, for the page (src/platform/web/core_exports.cpp); the command line runs none of them")
 
 if(found)
   message(FATAL_ERROR "library code the program does not run is linked into ${PROGRAM}")

@@ -178,6 +178,14 @@ describe('meridianTransits', () => {
       assert.ok(transits.length >= days - 1 && transits.length <= days + 1);
     });
   }
+  it('holds the transits at both ends of the span, and none before or after', () => {
+    const start = Date.UTC(2001, 1, 20, 17);
+    const [first] = core.meridianTransits(start, start + kDayMillis, '13.97', 20117);
+    assert.deepEqual(core.meridianTransits(first, first, '13.97', 20117), [first]);
+    assert.deepEqual(core.meridianTransits(first - 999, first, '13.97', 20117), [first]);
+    assert.deepEqual(core.meridianTransits(first + 1, first + kDayMillis / 2, '13.97', 20117), []);
+    assert.deepEqual(core.meridianTransits(first - kDayMillis / 2, first - 1, '13.97', 20117), []);
+  });
   it('is empty where the clock is null or the right ascension outside a day', () => {
     const start = Date.UTC(2001, 1, 20);
     assert.deepEqual(core.meridianTransits(start, start + kDayMillis, '2e38', 100), []);
