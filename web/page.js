@@ -10,13 +10,15 @@
 // Figures of the observer's view (bench/observer_bench.js, make bench-web;
 // medians of 15 rounds, x86-64 with 15 cores shared with other builds at a
 // load of about 14; Chromium 156 headless through playwright-core, Firefox
-// ESR through puppeteer-core over WebDriver BiDi):
+// ESR through puppeteer-core over WebDriver BiDi; WebKitGTK 2.50 through
+// WebKitWebDriver, at a load of about 35, when Chromium took 17.2 ms, 80.3
+// ms and 18 us):
 //   zenota.html                         288,411 bytes, gzipped 94,167
 //                                       (219,743 and 73,487 before the view)
-//                                       Chromium    Firefox
-//   145 rows, click to the view drawn   18.5 ms     20.0 ms
-//   65535 rows, click to the view drawn 77.0 ms     102.0 ms
-//   the clock, one second's update      15 us       12 us
+//                                       Chromium    Firefox    WebKit
+//   145 rows, click to the view drawn   18.5 ms     20.0 ms    30 ms
+//   65535 rows, click to the view drawn 77.0 ms     102.0 ms   109 ms
+//   the clock, one second's update      15 us       12 us      16 us
 // The view draws only the rows in sight, and the exact text is not laid
 // out while it is hidden, so 65535 rows cost less than the exact text of
 // them shown (441 ms). The printout's text is filled after the view is on
