@@ -48,6 +48,24 @@ function findExecutable(variable, candidates, what) {
   throw new Error(`no ${what}, and ${variable} unset`);
 }
 
+// The processes started here, ended when node ends, however it ends its run.
+const started = new Set();
+function killGroup(child) {
+  try {
+    process.kill(-child.pid);
+  } catch (e) {
+    // ended already
+  }
+}
+process.on('exit', () => {
+  for (const child of started) killGroup(child);
+});
+function track(child) {
+  started.add(child);
+  child.once('exit', () => started.delete(child));
+  return child;
+}
+
 const onPath = (name) =>
     (process.env.PATH ?? '').split(path.delimiter).map((d) => path.join(d, name));
 
@@ -56,10 +74,10 @@ const onPath = (name) =>
 // Xvfb on a free display, which it names on a pipe; a screen tall enough
 // for the full-page screenshots.
 async function startXvfb() {
-  const server = childProcess.spawn(
+  const server = track(childProcess.spawn(
       findExecutable('ZENOTA_XVFB', onPath('Xvfb'), 'Xvfb on PATH (Debian package xvfb)'),
       ['-displayfd', '3', '-screen', '0', '1920x8192x24', '-nolisten', 'tcp'],
-      {stdio: ['ignore', 'ignore', 'pipe', 'pipe']});
+      {stdio: ['ignore', 'ignore', 'pipe', 'pipe'], detached: true}));
   let log = '';
   server.stderr.on('data', (data) => {
     log += data;
@@ -68,7 +86,7 @@ async function startXvfb() {
     server.stdio[3].once('data', (data) => resolve(':' + String(data).trim()));
     server.once('exit', (code) => reject(new Error(`Xvfb ended (${code}): ${log}`)));
   });
-  return {display, stop: () => server.kill()};
+  return {display, stop: () => killGroup(server)};
 }
 
 async function freePort() {
@@ -82,10 +100,12 @@ async function freePort() {
 // A WebKitWebDriver on a free port of the loopback, once it answers.
 async function startDriver(executable, display) {
   const port = await freePort();
-  const driver = childProcess.spawn(executable, [`--port=${port}`, '--host=local'], {
+  const driver = track(childProcess.spawn(executable, [`--port=${port}`, '--host=local'], {
     env: {...process.env, DISPLAY: display, LANG: 'C.UTF-8', LC_ALL: 'C.UTF-8'},
     stdio: ['ignore', 'ignore', 'ignore'],
-  });
+    // A process group of its own, with the MiniBrowser it starts: ended whole.
+    detached: true,
+  }));
   const base = `http://127.0.0.1:${port}`;
   for (let tries = 0;; ++tries) {
     try {
@@ -96,7 +116,7 @@ async function startDriver(executable, display) {
       await new Promise((resolve) => setTimeout(resolve, 25));
     }
   }
-  return {base, stop: () => driver.kill()};
+  return {base, stop: () => killGroup(driver)};
 }
 
 // ---- A WebDriver client: the few commands the interface needs ---------------------
@@ -291,6 +311,7 @@ async function newPage(browser, options) {
     await call('POST', '/timeouts', {script: 600000, pageLoad: 300000});
     await setViewportSize(viewport);
   } catch (error) {
+    await call('DELETE', '', undefined).catch(() => {});
     driver.stop();
     throw error;
   }
