@@ -50,6 +50,9 @@
 
 'use strict';
 
+const fs = require('node:fs');
+const path = require('node:path');
+
 const kEngines = ['chromium', 'firefox', 'webkit'];
 const kEngine = process.env.ZENOTA_ENGINE || 'chromium';
 
@@ -92,6 +95,26 @@ function launchBrowser(engine = kEngine) {
     throw new Error(`no engine ${engine}: ZENOTA_ENGINE is one of ${kEngines.join(', ')}`);
   }
   return require(`./${engine}.js`).launch();
+}
+
+// The executable that the environment variable names, or the first of
+// the candidates that is one: a bare name is looked for on PATH.
+function findExecutable(variable, candidates, what) {
+  if (process.env[variable]) return process.env[variable];
+  const dirs = (process.env.PATH ?? '').split(path.delimiter);
+  for (const candidate of candidates) {
+    const places =
+        path.isAbsolute(candidate) ? [candidate] : dirs.map((dir) => path.join(dir, candidate));
+    for (const place of places) {
+      try {
+        fs.accessSync(place, fs.constants.X_OK);
+        return place;
+      } catch (e) {
+        // not here
+      }
+    }
+  }
+  throw new Error(`no ${what}, and ${variable} unset`);
 }
 
 // fill in the page, for the drivers without one of their own: the field
@@ -148,6 +171,7 @@ module.exports = {
   isUnsupported,
   launchBrowser,
   pageOptions,
+  findExecutable,
   fillInPage,
   waitInPage,
 };

@@ -8,27 +8,14 @@
 'use strict';
 
 const fs = require('node:fs');
-const path = require('node:path');
 
 const {chromium} = require('playwright-core');
 
-const {pageOptions} = require('./browsers.js');
+const {findExecutable, pageOptions} = require('./browsers.js');
 
-function findChromium() {
-  if (process.env.ZENOTA_CHROMIUM) return process.env.ZENOTA_CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch (e) {
-        // not here
-      }
-    }
-  }
-  throw new Error('no chromium on PATH (Debian package chromium), and ZENOTA_CHROMIUM unset');
-}
+const findChromium = () => findExecutable(
+    'ZENOTA_CHROMIUM', ['chromium', 'chromium-browser'],
+    'chromium on PATH (Debian package chromium)');
 
 const kChromiumFlags = [
   '--disable-gpu',

@@ -21,24 +21,12 @@ const path = require('node:path');
 
 const puppeteer = require('puppeteer-core');
 
-const {Unsupported, pageOptions, fillInPage, waitInPage} = require('./browsers.js');
+const {Unsupported, findExecutable, pageOptions, fillInPage, waitInPage} = require('./browsers.js');
 const {startRefusingProxy} = require('./refusing_proxy.js');
 
-function findFirefox() {
-  if (process.env.ZENOTA_FIREFOX) return process.env.ZENOTA_FIREFOX;
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['firefox-esr', 'firefox']) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch (e) {
-        // not here
-      }
-    }
-  }
-  throw new Error('no firefox-esr on PATH (Debian package firefox-esr), and ZENOTA_FIREFOX unset');
-}
+const findFirefox = () => findExecutable(
+    'ZENOTA_FIREFOX', ['firefox-esr', 'firefox'],
+    'firefox-esr on PATH (Debian package firefox-esr)');
 
 // Firefox's own traffic, off.
 const kQuietPreferences = {

@@ -30,23 +30,9 @@
 const childProcess = require('node:child_process');
 const fs = require('node:fs');
 const net = require('node:net');
-const path = require('node:path');
 
-const {Unsupported, pageOptions, fillInPage, waitInPage} = require('./browsers.js');
+const {Unsupported, findExecutable, pageOptions, fillInPage, waitInPage} = require('./browsers.js');
 const {startRefusingProxy} = require('./refusing_proxy.js');
-
-function findExecutable(variable, candidates, what) {
-  if (process.env[variable]) return process.env[variable];
-  for (const candidate of candidates) {
-    try {
-      fs.accessSync(candidate, fs.constants.X_OK);
-      return candidate;
-    } catch (e) {
-      // not here
-    }
-  }
-  throw new Error(`no ${what}, and ${variable} unset`);
-}
 
 // The processes started here, ended when node ends, however it ends its run.
 const started = new Set();
@@ -66,16 +52,13 @@ function track(child) {
   return child;
 }
 
-const onPath = (name) =>
-    (process.env.PATH ?? '').split(path.delimiter).map((d) => path.join(d, name));
-
 // ---- The processes ---------------------------------------------------------------
 
 // Xvfb on a free display, which it names on a pipe; a screen tall enough
 // for the full-page screenshots.
 async function startXvfb() {
   const server = track(childProcess.spawn(
-      findExecutable('ZENOTA_XVFB', onPath('Xvfb'), 'Xvfb on PATH (Debian package xvfb)'),
+      findExecutable('ZENOTA_XVFB', ['Xvfb'], 'Xvfb on PATH (Debian package xvfb)'),
       ['-displayfd', '3', '-screen', '0', '1920x8192x24', '-nolisten', 'tcp'],
       {stdio: ['ignore', 'ignore', 'pipe', 'pipe'], detached: true}));
   let log = '';
@@ -401,7 +384,7 @@ async function newPage(browser, options) {
 
 async function launch() {
   const driver = findExecutable(
-      'ZENOTA_WEBKIT_DRIVER', onPath('WebKitWebDriver'),
+      'ZENOTA_WEBKIT_DRIVER', ['WebKitWebDriver'],
       'WebKitWebDriver on PATH (Debian package webkit2gtk-driver)');
   const miniBrowser = findExecutable(
       'ZENOTA_MINIBROWSER',
