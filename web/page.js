@@ -388,8 +388,15 @@ function locate() {
     return;
   }
   status.textContent = 'Asking the device for its position\u2026';
+  // The API's timeout starts once the permission is given; a browser that
+  // asks and gets no answer would leave the page waiting with no word.
+  const waiting = setTimeout(() => {
+    status.textContent = 'No position came within 20 seconds: the longitude field is as it ' +
+        'was (the device may still be asking for permission).';
+  }, 20000);
   navigator.geolocation.getCurrentPosition(
       (position) => {
+        clearTimeout(waiting);
         const longitude = position.coords.longitude;
         byId('obs-longitude').value = Math.abs(longitude).toFixed(4);
         byId('obs-hemisphere').value = longitude < 0 ? 'W' : 'E';
@@ -399,6 +406,7 @@ function locate() {
         formChanged();
       },
       (error) => {
+        clearTimeout(waiting);
         const why = error.code === error.PERMISSION_DENIED ? 'The location was refused' :
             error.code === error.TIMEOUT                   ? 'No position came within 20 seconds' :
                                                              'The device could not tell its position';
