@@ -11,7 +11,7 @@
 // medians of 15 rounds, x86-64 with 15 cores shared with other builds at a
 // load of about 14; Chromium 156 headless through playwright-core, Firefox
 // ESR through puppeteer-core over WebDriver BiDi):
-//   zenota.html                         288,411 bytes, gzipped 94,167
+//   zenota.html                         289,594 bytes, gzipped 94,586
 //                                       (219,743 and 73,487 before the view)
 //                                       Chromium    Firefox
 //   145 rows, click to the view drawn   18.5 ms     20.0 ms
