@@ -22,14 +22,14 @@
 // process's time includes its start and the file on disk, the page's the
 // instance made for the run and the file in memory:
 //                                    Chromium   Firefox   WebKit
-//   zenota.html                      219,743 bytes, gzipped 73,487
-//   145 rows, click to screen        10.4 ms    10 ms     16 ms
-//     native process                 6.1 ms     4.4 ms    5.5 ms
-//   65535 rows, the core             6.3 ms     6 ms      10 ms
-//     native process                 6.8 ms     5.3 ms    6.6 ms
-//   65535 rows, click to screen      528 ms     247 ms    1,126 ms
-//   a key press over that table      8.7 ms     2 ms      9 ms    to the next frame
-//     slowest of 15                  18.2 ms    5 ms      16 ms
+//   zenota.html                      288,551 bytes, gzipped 94,274
+//   145 rows, click to screen        13.3 ms    14 ms     27 ms
+//     native process                 4.9 ms     5.5 ms    4.7 ms
+//   65535 rows, the core             5.5 ms     7 ms      16 ms
+//     native process                 5.6 ms     4.9 ms    5.6 ms
+//   65535 rows, click to screen      475 ms     243 ms    840 ms
+//   a key press over that table      11.8 ms    1 ms      13 ms    to the next frame
+//     slowest of 15                  24.1 ms    3 ms      29 ms
 
 'use strict';
 

@@ -638,8 +638,15 @@ describe(`at the telescope, in ${engine}`, () => {
        await finish(page);
      });
 
-  it('fits the observer\'s form and its button on a 360 x 740 phone\'s first screen', async () => {
-    const page = await openPage(browser, pageUrl, {width: 360, height: 740});
+  it('fits the observer\'s form and its button on a 360 x 740 phone\'s first screen', async (t) => {
+    let page;
+    try {
+      page = await openPage(browser, pageUrl, {width: 360, height: 740});
+    } catch (error) {
+      // WebKit's window is no narrower than its least width.
+      if (isUnsupported(error)) return t.skip(error.message);
+      throw error;
+    }
     await page.fill('#obs-longitude', '14.42');
     const layout = await page.evaluate(
         () => ({

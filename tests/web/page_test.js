@@ -315,8 +315,9 @@ describe(`zenota.html in ${kEngine}`, () => {
     await finish(opened);
   });
 
-  it('fits a 360-pixel phone: only the tables scroll sideways', async () => {
-    const opened = await openPage({width: 360});
+  it('fits a 360-pixel phone: only the tables scroll sideways', async (t) => {
+    const opened = await openPageOrSkip(t, {width: 360});
+    if (!opened) return;
     const {page} = opened;
     const overflow = () => page.evaluate(() => ({
       page: document.documentElement.scrollWidth - document.documentElement.clientWidth,

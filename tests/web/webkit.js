@@ -9,9 +9,14 @@
 //
 // What WebDriver and MiniBrowser do not give, and so is done otherwise or
 // refused (Unsupported):
-// - the time zone and the dark scheme are MiniBrowser's options; a locale,
-//   a position and the clipboard (which WebKit opens to a page only on a
-//   person's gesture) are refused, and so are pdf() and emulateMedia();
+// - the time zone, the dark scheme and the clipboard permissions are
+//   MiniBrowser's options; a locale and a viewport narrower than
+//   MiniBrowser's narrowest window are refused, and so are pdf() and
+//   emulateMedia();
+// - MiniBrowser has no source of a position, and keeps the page's request
+//   for one waiting for a person's answer: navigator.geolocation is a
+//   stand-in, installed after each load, that gives the position of the
+//   options when 'geolocation' is granted, and refuses it otherwise;
 // - a download is taken at the page: the Blob (or data: URL) behind the
 //   clicked download link and its file name, the link's default action
 //   stopped, since WebDriver has no downloads;
@@ -126,12 +131,44 @@ const kKeys = {
   ArrowDown: '\uE015',
 };
 
-// Installed in the page after each load: its errors from then on, and the
-// download links' Blobs.
-function watchPage() {
+// Installed in the page after each load: its errors from then on, the
+// download links' Blobs, and the stand-in for navigator.geolocation, which
+// gives `position` ({latitude, longitude, accuracy}; null: none to give),
+// or refuses as a person would (undefined: not granted).
+function watchPage(position) {
   if (window.zenotaTestWatch) return;
   const watch = {errors: [], blobs: new Map(), downloads: []};
   window.zenotaTestWatch = watch;
+  const codes = {PERMISSION_DENIED: 1, POSITION_UNAVAILABLE: 2, TIMEOUT: 3};
+  const answer = (success, failure) => setTimeout(() => {
+    if (position) {
+      const {latitude, longitude, accuracy = 10} = position;
+      success({
+        coords: {
+          latitude,
+          longitude,
+          accuracy,
+          altitude: null,
+          altitudeAccuracy: null,
+          heading: null,
+          speed: null
+        },
+        timestamp: Date.now(),
+      });
+    } else if (failure) {
+      const code = position === null ? codes.POSITION_UNAVAILABLE : codes.PERMISSION_DENIED;
+      failure({...codes, code, message: position === null ? 'no position' : 'refused'});
+    }
+  }, 0);
+  const geolocation = {
+    getCurrentPosition: answer,
+    watchPosition: (success, failure) => {
+      answer(success, failure);
+      return 1;
+    },
+    clearWatch: () => {},
+  };
+  Object.defineProperty(navigator, 'geolocation', {value: geolocation, configurable: true});
   window.addEventListener(
       'error', (event) => watch.errors.push(String(event.error ?? event.message)));
   window.addEventListener('unhandledrejection', (event) => watch.errors.push(String(event.reason)));
@@ -185,15 +222,15 @@ async function newPage(browser, options) {
   const {width, height, colorScheme, geolocation, permissions, locale, timezoneId} =
       pageOptions(options);
   if (locale) throw new Unsupported('webkit', 'no locale but the process\'s (MiniBrowser)');
-  if (geolocation || permissions.includes('geolocation')) {
-    throw new Unsupported('webkit', 'no emulated position (MiniBrowser has no location source)');
-  }
-  if (permissions.includes('clipboard-read')) {
-    throw new Unsupported('webkit', 'a page reads the clipboard only on a person\'s gesture');
-  }
+  const position = permissions.includes('geolocation') ? (geolocation ?? null) : undefined;
   const driver = await startDriver(browser.driver, browser.display);
   const args = ['--automation', `--proxy=http://127.0.0.1:${browser.proxy.port}`];
   if (colorScheme === 'dark') args.push('--dark-mode');
+  // The clipboard, which WebKit otherwise opens to a page only on a
+  // person's gesture, by WebKit's setting for it.
+  if (permissions.some((permission) => permission.startsWith('clipboard-'))) {
+    args.push('--javascript-can-access-clipboard=true');
+  }
   if (timezoneId) args.push(`--time-zone=${timezoneId}`);
   let session;
   try {
@@ -226,18 +263,28 @@ async function newPage(browser, options) {
   };
   const load = async (navigate) => {
     await navigate();
-    await evaluate(watchPage);
+    await evaluate(watchPage, position);
   };
   // The window's size for a viewport of width x height: the window's
-  // frame measured once.
+  // frame measured once, on a large window. MiniBrowser's window has a
+  // least width (a viewport of 447 px in WebKitGTK 2.50), so a narrower
+  // viewport is refused.
   let frame = null;
   const setViewportSize = async ({width: w, height: h}) => {
     if (!frame) {
-      await call('POST', '/window/rect', {width: w, height: h});
+      await call('POST', '/window/rect', {width: 1280, height: 900});
       const inner = await evaluate(() => [window.innerWidth, window.innerHeight]);
-      frame = [w - inner[0], h - inner[1]];
+      frame = [1280 - inner[0], 900 - inner[1]];
     }
     await call('POST', '/window/rect', {width: w + frame[0], height: h + frame[1]});
+    const inner = await evaluate(() => [window.innerWidth, window.innerHeight]);
+    if (inner[0] !== w || inner[1] !== h) {
+      const [gotWidth, gotHeight] = inner;
+      throw new Unsupported(
+          'webkit',
+          `no viewport of ${w} x ${h} px (MiniBrowser's window ` +
+              `gives ${gotWidth} x ${gotHeight}, its least)`);
+    }
   };
   let viewport = {width, height};
   try {
