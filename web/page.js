@@ -13,7 +13,7 @@
 // ESR through puppeteer-core over WebDriver BiDi; WebKitGTK 2.50 through
 // WebKitWebDriver, at a load of about 35, when Chromium took 17.2 ms, 80.3
 // ms and 18 us):
-//   zenota.html                         288,411 bytes, gzipped 94,167
+//   zenota.html                         289,594 bytes, gzipped 94,586
 //                                       (219,743 and 73,487 before the view)
 //                                       Chromium    Firefox    WebKit
 //   145 rows, click to the view drawn   18.5 ms     20.0 ms    30 ms
@@ -390,8 +390,15 @@ function locate() {
     return;
   }
   status.textContent = 'Asking the device for its position\u2026';
+  // The API's timeout starts once the permission is given; a browser that
+  // asks and gets no answer would leave the page waiting with no word.
+  const waiting = setTimeout(() => {
+    status.textContent = 'No position came within 20 seconds: the longitude field is as it ' +
+        'was (the device may still be asking for permission).';
+  }, 20000);
   navigator.geolocation.getCurrentPosition(
       (position) => {
+        clearTimeout(waiting);
         const longitude = position.coords.longitude;
         byId('obs-longitude').value = Math.abs(longitude).toFixed(4);
         byId('obs-hemisphere').value = longitude < 0 ? 'W' : 'E';
@@ -401,6 +408,7 @@ function locate() {
         formChanged();
       },
       (error) => {
+        clearTimeout(waiting);
         const why = error.code === error.PERMISSION_DENIED ? 'The location was refused' :
             error.code === error.TIMEOUT                   ? 'No position came within 20 seconds' :
                                                              'The device could not tell its position';

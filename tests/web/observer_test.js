@@ -243,7 +243,7 @@ describe(`the observer's form in ${engine}`, () => {
        await refused.click('#locate');
        await refused.waitForFunction(
            () => /as it was/.test(document.getElementById('locate-status').textContent), undefined,
-           {timeout: 30000});
+           {timeout: 45000});
        assert.equal(
            await refused.evaluate(() => document.getElementById('obs-longitude').value), '14.42');
        await finish(refused);
