@@ -156,28 +156,44 @@ async function newPage(browser, proxy, options) {
     target.dispatchEvent(new Event('change', {bubbles: true}));
   }, [selector, value]);
   // A real click of the mouse at the element's centre, scrolled into view,
-  // in one BiDi call (puppeteer's click takes several).
+  // in one BiDi call (puppeteer's click takes several). Now and then, on a
+  // loaded machine, Firefox lets such a click go by without a click event
+  // (a form left unsubmitted, the focus nowhere): the click is tried again
+  // until the element has had its click event, three times at the most
+  // (a disabled element has none).
   const click = async (selector) => {
-    const handle = await page.evaluateHandle((s) => {
-      const target = document.querySelector(s);
-      target?.scrollIntoView({block: 'nearest', inline: 'nearest'});
-      return target;
-    }, selector);
-    const {sharedId} = handle.remoteValue();
-    if (!sharedId) throw new Error(`click: no element ${selector}`);
-    await send('input.performActions', {
-      context: page.mainFrame().browsingContext.id,
-      actions: [{
-        type: 'pointer',
-        id: 'mouse',
-        parameters: {pointerType: 'mouse'},
-        actions: [
-          {type: 'pointerMove', x: 0, y: 0, origin: {type: 'element', element: {sharedId}}},
-          {type: 'pointerDown', button: 0}, {type: 'pointerUp', button: 0}
-        ],
-      }],
-    });
-    await handle.dispose();
+    for (let tries = 0; tries < 3; ++tries) {
+      const handle = await page.evaluateHandle((s) => {
+        const target = document.querySelector(s);
+        if (!target) return null;
+        target.scrollIntoView({block: 'nearest', inline: 'nearest'});
+        window.zenotaTestClicked = false;
+        target.addEventListener('click', () => {
+          window.zenotaTestClicked = true;
+        }, {once: true, capture: true});
+        return target;
+      }, selector);
+      const {sharedId} = handle.remoteValue();
+      if (!sharedId) throw new Error(`click: no element ${selector}`);
+      await send('input.performActions', {
+        context: page.mainFrame().browsingContext.id,
+        actions: [{
+          type: 'pointer',
+          id: 'mouse',
+          parameters: {pointerType: 'mouse'},
+          actions: [
+            {type: 'pointerMove', x: 0, y: 0, origin: {type: 'element', element: {sharedId}}},
+            {type: 'pointerDown', button: 0},
+            {type: 'pointerUp', button: 0},
+          ],
+        }],
+      });
+      await handle.dispose().catch(() => {});
+      // A click that took the page elsewhere has had its event.
+      const clicked = await evaluate(() => window.zenotaTestClicked !== false).catch(() => true);
+      if (clicked) return;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
   };
   const press = async (selector, key) => {
     if (key.length !== 1 && !kKeys.includes(key)) throw new Error(`press: no key ${key}`);
