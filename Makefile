@@ -316,32 +316,50 @@ deps-package-cross:
 # markup, style and script, into the one file build/web/zenota.html.
 # `make test-web` runs the end-to-end tests and the byte comparisons with
 # this machine's build against the web build under node, as the page runs
-# it (build/node-e2e), then the page itself in Debian's Chromium, headless,
-# driven by playwright-core from npm (tests/web, installed there by npm ci).
-# emscripten's JavaScript tools find Debian's acorn through NODE_PATH.
+# it, then the page's tests (tests/web/*_test.js) in each browser engine,
+# each test file once an engine as the CTest test web.ENGINE.FILE, all in
+# build/node-e2e: Debian's Chromium through playwright-core, Debian's
+# Firefox ESR through puppeteer-core over WebDriver BiDi and WebKitGTK
+# through WebKitWebDriver under an Xvfb of its own (tests/web/browsers.js;
+# the npm packages installed in tests/web by npm ci, no browser
+# downloaded). `make test-web-ENGINE` runs one engine's alone.
+# poppler-utils' pdftotext reads the printouts. emscripten's JavaScript
+# tools find Debian's acorn through NODE_PATH.
 WEB_DEPS := cmake make emscripten node-acorn
-WEB_TEST_DEPS := $(TEST_DEPS) $(WEB_DEPS) npm chromium
+WEB_ENGINE_DEPS := chromium firefox-esr webkit2gtk-driver xvfb
+WEB_TEST_DEPS := $(TEST_DEPS) $(WEB_DEPS) npm $(WEB_ENGINE_DEPS) poppler-utils
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 NODE_E2E_TARGETS := zenota zenota_e2e_tests_node zenota_e2e_extreme_tests_node zenota_node_tests
+WEB_ENGINES := chromium firefox webkit
 
-.PHONY: web test-web bench-web deps-web deps-test-web
+.PHONY: web test-web bench-web deps-web deps-test-web web-test-build
+.PHONY: $(addprefix test-web-,$(WEB_ENGINES))
 
 web: deps-web
 	env $(EMSCRIPTEN_ENV) emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	env $(EMSCRIPTEN_ENV) cmake --build build/web -j $(JOBS)
 
-test-web: web deps-test-web
+web-test-build: web deps-test-web
 	cmake -S . -B build/node-e2e -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-	  -DZENOTA_WEB_GLUE=$(CURDIR)/build/web/zenota.js
+	  -DZENOTA_WEB_GLUE=$(CURDIR)/build/web/zenota.js -DZENOTA_WEB_TEST_OUTPUT=$(CURDIR)/build/web-test
 	cmake --build build/node-e2e -j $(JOBS) $(addprefix --target ,$(NODE_E2E_TARGETS))
-	ctest --test-dir build/node-e2e -R '^node[.]' --output-on-failure -j $(JOBS)
 	cd tests/web && npm ci --no-audit --no-fund
-	node tests/web/page_test.js build/web/zenota.html build/node-e2e/zenota build/web-test
 
-# The page's figures (bench/page_bench.js), paired with the release build.
+test-web: web-test-build
+	ctest --test-dir build/node-e2e -R '^(node|web)[.]' --output-on-failure -j $(JOBS)
+
+$(addprefix test-web-,$(WEB_ENGINES)): test-web-%: web-test-build
+	ctest --test-dir build/node-e2e -R '^web[.]$*[.]' --output-on-failure -j $(JOBS)
+
+# The page's figures in each engine: the program's parameters paired with
+# the release build (bench/page_bench.js), the observer's way
+# (bench/observer_bench.js); WEB_ENGINES=firefox for one engine.
 bench-web: web build deps-test-web
 	cd tests/web && npm ci --no-audit --no-fund
-	node bench/page_bench.js build/web/zenota.html build/release/zenota
+	for engine in $(WEB_ENGINES); do \
+	  ZENOTA_ENGINE=$$engine node bench/page_bench.js build/web/zenota.html build/release/zenota && \
+	  ZENOTA_ENGINE=$$engine node bench/observer_bench.js build/web/zenota.html || exit 1; \
+	done
 
 deps-web:
 	@sh scripts/install-deps.sh $(WEB_DEPS)

@@ -2,7 +2,7 @@
 // program built for this machine where there is a pair: the rounds
 // alternate the page and the native process, and the medians are printed.
 //
-//   node bench/page_bench.js PAGE NATIVE_PROGRAM [ROUNDS]
+//   ZENOTA_ENGINE=chromium|firefox|webkit node bench/page_bench.js PAGE NATIVE_PROGRAM [ROUNDS]
 //
 // - the size of zenota.html, and gzipped (level 9);
 // - from a click on "Make the table" to the 145-row table on screen (the
@@ -12,17 +12,24 @@
 // - the 65535-row table from the click to the screen;
 // - with that table on screen, how long the page takes to answer a key
 //   press in a field: from the key's event to the next frame drawn.
-// Debian's Chromium, headless, through playwright-core (tests/web).
+// In the engine that ZENOTA_ENGINE names, Chromium without it, through the
+// page tests' browser interface (tests/web/browsers.js).
 //
 // Figures on the development machine (x86-64, 15 cores shared with other
-// builds; Chromium 156 headless; 15 rounds, medians; make bench-web). The
-// native process's time includes its start and the file on disk, the
-// page's the instance made for the run and the file in memory:
-//   zenota.html                      219,743 bytes, gzipped 73,487
-//   145 rows, click to screen        9.2 ms     native process 5.3 ms
-//   65535 rows, the core             5.8 ms     native process 5.9 ms (0.99 times)
-//   65535 rows, click to screen      441 ms
-//   a key press over that table      8.8 ms to the next frame (slowest 17.8 ms)
+// builds; 15 rounds, medians; make bench-web), Chromium 156 headless,
+// Firefox 153 ESR headless, WebKitGTK 2.50 (MiniBrowser under Xvfb); the
+// page's clock in Firefox and WebKit counts whole milliseconds. The native
+// process's time includes its start and the file on disk, the page's the
+// instance made for the run and the file in memory:
+//                                    Chromium   Firefox   WebKit
+//   zenota.html                      288,551 bytes, gzipped 94,274
+//   145 rows, click to screen        13.3 ms    14 ms     27 ms
+//     native process                 4.9 ms     5.5 ms    4.7 ms
+//   65535 rows, the core             5.5 ms     7 ms      16 ms
+//     native process                 5.6 ms     4.9 ms    5.6 ms
+//   65535 rows, click to screen      475 ms     243 ms    840 ms
+//   a key press over that table      11.8 ms    1 ms      13 ms    to the next frame
+//     slowest of 15                  24.1 ms    3 ms      29 ms
 
 'use strict';
 
@@ -33,7 +40,7 @@ const path = require('node:path');
 const {pathToFileURL} = require('node:url');
 const zlib = require('node:zlib');
 
-const {launchChromium} = require('../tests/web/chromium.js');
+const {kEngine, launchBrowser} = require('../tests/web/browsers.js');
 
 const [pagePath, nativeArgument, roundsArgument] = process.argv.slice(2);
 if (!nativeArgument) {
@@ -78,31 +85,31 @@ async function pageRun(page, args) {
 
 // From a key's event in a field to the next frame drawn after it.
 async function keyAnswer(page) {
-  await page.focus('#den');
   await page.evaluate(() => {
     window.keyAnswered = new Promise((resolve) => {
       document.getElementById('den').addEventListener('keydown', (event) => {
-        requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - event.timeStamp),
-                                               0));
+        requestAnimationFrame(
+            () => setTimeout(() => resolve(performance.now() - event.timeStamp), 0));
       }, {once: true});
     });
   });
-  await page.keyboard.press('End');
-  await page.keyboard.press('1');
+  await page.press('#den', 'End');
+  await page.press('#den', '1');
   return page.evaluate(() => window.keyAnswered);
 }
 
 (async () => {
   const html = fs.readFileSync(pagePath);
-  console.log(`zenota.html: ${html.length} bytes, gzipped ${zlib.gzipSync(html, {level: 9}).length}`);
+  console.log(
+      `zenota.html: ${html.length} bytes, gzipped ${zlib.gzipSync(html, {level: 9}).length}`);
 
-  const browser = await launchChromium();
-  const context = await browser.newContext({viewport: {width: 1280, height: 900}});
-  const url = pathToFileURL(path.resolve(pagePath)).href;
-  await context.route('**/*', (route) => route.request().url() === url ? route.continue()
-                                                                      : route.abort('blockedbyclient'));
-  const page = await context.newPage();
-  await page.goto(url);
+  const browser = await launchBrowser(kEngine);
+  console.log(`${kEngine}: ${browser.version}`);
+  const page = await browser.newPage({width: 1280, height: 900});
+  await page.goto(pathToFileURL(path.resolve(pagePath)).href);
+  await page.waitForFunction(() => document.body.dataset.ready === 'true');
+  // The program's parameters, behind their disclosure.
+  await page.evaluate(() => { document.getElementById('program').open = true; });
   await pageRun(page, kDay);  // the module compiled, the first frames drawn
 
   const day = {page: [], native: []};
@@ -110,8 +117,9 @@ async function keyAnswer(page) {
     day.page.push((await pageRun(page, kDay)).toScreen);
     day.native.push(nativeMilliseconds(kDay));
   }
-  console.log(`145 rows, click to screen: ${ms(median(day.page))}; ` +
-              `native process ${ms(median(day.native))}`);
+  console.log(
+      `145 rows, click to screen: ${ms(median(day.page))}; ` +
+      `native process ${ms(median(day.native))}`);
 
   const longest = {core: [], screen: [], native: [], key: []};
   for (let i = 0; i < rounds; ++i) {
@@ -124,11 +132,14 @@ async function keyAnswer(page) {
   }
   const core = median(longest.core);
   const native = median(longest.native);
-  console.log(`65535 rows, the core in the page: ${ms(core)}; native process ${ms(native)} ` +
-              `(${(core / native).toFixed(2)} times)`);
+  console.log(
+      `65535 rows, the core in the page: ${ms(core)}; native process ${ms(native)} ` +
+      `(${(core / native).toFixed(2)} times)`);
   console.log(`65535 rows, click to screen: ${ms(median(longest.screen))}`);
-  console.log(`a key press with the 65535-row table on screen, to the next frame: ` +
-              `${ms(median(longest.key))} (slowest of ${rounds}: ${ms(Math.max(...longest.key))})`);
+  console.log(
+      `a key press with the 65535-row table on screen, to the next frame: ` +
+      `${ms(median(longest.key))} (slowest of ${rounds}: ${ms(Math.max(...longest.key))})`);
+  await page.close();
   await browser.close();
 })().catch((error) => {
   console.error(error);

@@ -42,6 +42,8 @@ set(page_parts
   ${PROJECT_SOURCE_DIR}/web/page.html
   ${PROJECT_SOURCE_DIR}/web/page.css
   ${PROJECT_SOURCE_DIR}/web/page.js
+  ${PROJECT_SOURCE_DIR}/web/observer_input.js
+  ${PROJECT_SOURCE_DIR}/web/zenota_core.js
   ${PROJECT_SOURCE_DIR}/web/run_zenota.js
   ${PROJECT_SOURCE_DIR}/web/assemble_page.js
 )

@@ -32,6 +32,10 @@ commands_of() {
     npm) echo npm ;;
     emscripten) echo "emcc emcmake" ;;
     chromium) echo chromium ;;
+    firefox-esr) echo "firefox-esr|firefox" ;;
+    webkit2gtk-driver) echo WebKitWebDriver ;;
+    xvfb) echo Xvfb ;;
+    poppler-utils) echo pdftotext ;;
     groff-base) echo groff ;;
     *) echo "" ;;
   esac

@@ -3,9 +3,11 @@
 //
 //   node web/assemble_page.js WEB_DIR GLUE_JS MODULE_WASM VERSION OUT_HTML
 //
-// The template's markers {{style}}, {{runner}}, {{glue}}, {{script}},
-// {{module}} and {{version}} are replaced by web/page.css, web/run_zenota.js,
-// emscripten's glue, web/page.js, the module in base64 and the version.
+// The template's markers {{style}}, {{runner}}, {{core}}, {{glue}},
+// {{script}}, {{module}} and {{version}} are replaced by web/page.css,
+// web/run_zenota.js, web/zenota_core.js, emscripten's glue,
+// web/observer_input.js with web/page.js, the module in base64 and the
+// version.
 
 'use strict';
 
@@ -19,14 +21,25 @@ if (!outPath) {
 }
 
 const read = (name) => fs.readFileSync(name, 'utf8');
+// The page's own scripts and style without their comments and indentation,
+// which are for their readers here (7,319 bytes of the page, 2,021 gzipped). A
+// script's line that is a comment goes whole (none of them is inside a
+// string); the rest keep their line breaks.
+const compactScript = (text) =>
+    text.split('\n').map((line) => line.trim()).filter((line) => line && !line.startsWith('//'))
+        .join('\n');
+const compactStyle = (text) => text.replace(/\/\*[\s\S]*?\*\//g, '').split('\n')
+                                   .map((line) => line.trim()).filter((line) => line).join('\n');
 // Inside <script> only "</script" would end the element early.
 const inline = (text) => text.replace(/<\/(script)/gi, '<\\/$1');
 
 const parts = {
-  style: read(path.join(webDir, 'page.css')),
-  runner: inline(read(path.join(webDir, 'run_zenota.js'))),
+  style: compactStyle(read(path.join(webDir, 'page.css'))),
+  runner: inline(compactScript(read(path.join(webDir, 'run_zenota.js')))),
   glue: inline(read(gluePath)),
-  script: inline(read(path.join(webDir, 'page.js'))),
+  core: inline(compactScript(read(path.join(webDir, 'zenota_core.js')))),
+  script: inline(
+      read(path.join(webDir, 'observer_input.js')) + '\n' + read(path.join(webDir, 'page.js'))),
   module: fs.readFileSync(modulePath).toString('base64'),
   version,
 };

@@ -1,15 +1,16 @@
-// The page in a real browser: Debian's Chromium, headless, driven by
-// playwright-core, with no browser of playwright's own. The page is opened
-// from disk (file://) with every network request refused and recorded: a
-// test fails when the page made one. Its tables, downloads and messages are
-// compared with what this machine's build of the program writes for the
-// same arguments.
+// The page in real browsers: Chromium, Firefox and WebKit, the one that
+// ZENOTA_ENGINE names (browsers.js), with no browser downloaded. The page is
+// opened from disk (file://) with every network request refused and
+// recorded: a test fails when the page made one. Its tables, downloads and
+// messages are compared with what this machine's build of the program
+// writes for the same arguments.
 //
-//   node tests/web/page_test.js PAGE NATIVE_PROGRAM OUTPUT_DIR
+//   ZENOTA_ENGINE=chromium|firefox|webkit node tests/web/page_test.js PAGE NATIVE_PROGRAM
+//   OUTPUT_DIR
 //
 // PAGE is build/web/zenota.html, NATIVE_PROGRAM the program built for this
-// machine; OUTPUT_DIR gets the screenshots (360 and 1280 pixels wide). The
-// browser is Debian's chromium (tests/web/chromium.js).
+// machine; OUTPUT_DIR gets the screenshots (360 and 1280 pixels wide) and
+// the printout. A check that an engine cannot make skips, saying why.
 
 'use strict';
 
@@ -20,9 +21,10 @@ const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const {after, before, describe, it} = require('node:test');
+const {setTimeout: sleep} = require('node:timers/promises');
 const {pathToFileURL} = require('node:url');
 
-const {launchChromium} = require('./chromium.js');
+const {isUnsupported, kEngine, launchBrowser} = require('./browsers.js');
 
 const [pagePath, nativeArgument, outputDir] = process.argv.slice(2);
 if (!outputDir) {
@@ -40,7 +42,7 @@ const kFieldIds = ['den', 'mesic', 'rok', 'hodina', 'minuta', 'zemepisna_delka',
 let browser;
 
 before(async () => {
-  browser = await launchChromium();
+  browser = await launchBrowser(kEngine);
 });
 after(async () => {
   await browser?.close();
@@ -49,33 +51,29 @@ after(async () => {
 // A fresh context (its own storage) and page at the given width, with
 // every request but the page's own document refused and put in `requests`.
 async function openPage({width = 1280, url = pageUrl, requests = [], permissions = []} = {}) {
-  const context = await browser.newContext({viewport: {width, height: 900},
-                                            acceptDownloads: true});
-  await context.grantPermissions(permissions);
-  await context.route('**/*', (route) => {
-    if (route.request().url() === url) return route.continue();
-    return route.abort('blockedbyclient');
-  });
-  const page = await context.newPage();
-  page.on('request', (request) => {
-    const requested = request.url();
-    if (requested !== url && !requested.startsWith('blob:')) requests.push(requested);
-  });
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  page.on('console', (message) => {
-    if (message.type() === 'error') errors.push(message.text());
-  });
+  const page = await browser.newPage({width, height: 900, permissions});
   await page.goto(url);
-  return {page, context, errors, requests};
+  return {page, errors: page.errors, requests};
+}
+
+// openPage, or null with the test skipped where the engine cannot give
+// one of the options, saying why.
+async function openPageOrSkip(t, options) {
+  try {
+    return await openPage(options);
+  } catch (error) {
+    if (!isUnsupported(error)) throw error;
+    t.skip(error.message);
+    return null;
+  }
 }
 
 // Closes a page opened by openPage and expects it to have made no request
 // and shown no error (a request that the page's own security policy stopped
 // is such an error).
-async function finish({context, errors, requests}) {
-  await context.close();
-  assert.deepEqual(requests, [], 'the page made network requests');
+async function finish({page, errors, requests}) {
+  await page.close();
+  assert.deepEqual([...requests, ...page.requests], [], 'the page made network requests');
   assert.deepEqual(errors, [], 'errors on the page');
 }
 
@@ -103,6 +101,8 @@ const shownText = (bytes) => bytes.toString('latin1').replace(/\r\n/g, '\n');
 // ---- Driving the form ----------------------------------------------------------
 
 async function fillForm(page, args) {
+  // The program's parameters are behind a disclosure below the observer's form.
+  await page.evaluate(() => { document.getElementById('program').open = true; });
   for (let i = 0; i < kFieldIds.length; ++i) {
     await page.fill('#' + kFieldIds[i], i < args.length ? args[i] : '');
   }
@@ -131,9 +131,9 @@ async function pageState(page) {
 }
 
 async function downloadedBytes(page) {
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
-  assert.equal(download.suggestedFilename(), 'zenota.txt');
-  return fs.readFileSync(await download.path());
+  const {suggestedFilename, bytes} = await page.download('#download');
+  assert.match(suggestedFilename, /^zenota-[0-9A-Za-z.+_-]+\.txt$/);
+  return bytes;
 }
 
 // Fills the form with args, presses Make the table and expects what the
@@ -225,17 +225,19 @@ const kChosenSets = [
 
 // ---- The tests -------------------------------------------------------------------
 
-describe('zenota.html in Chromium', () => {
+describe(`zenota.html in ${kEngine}`, () => {
   it('shows and offers what the program writes, for every argument set', async () => {
-    const {page, context, errors, requests} = await openPage();
+    const opened = await openPage();
+    const {page} = opened;
     for (const {what, args} of [...kChosenSets, ...randomSets(40)]) {
       await expectSameAsNative(page, what, args);
     }
-    await finish({context, errors, requests});
+    await finish(opened);
   });
 
   it('holds the no-argument table\'s values on load, and Enter in a field generates', async () => {
-    const {page, context, errors, requests} = await openPage();
+    const opened = await openPage();
+    const {page} = opened;
     const values = await page.evaluate(
         (ids) => ids.map((id) => document.getElementById(id).value), kFieldIds);
     const now = new Date();
@@ -250,12 +252,13 @@ describe('zenota.html in Chromium', () => {
       assert.equal((await pageState(page)).table,
                    shownText(runNative(['20', '2', '2001', '17', '00', '13.97', '2']).table));
     }
-    await finish({context, errors, requests});
+    await finish(opened);
   });
 
   it('refuses an empty field before a filled one, beside the field and in a summary',
      async () => {
-       const {page, context, errors, requests} = await openPage();
+       const opened = await openPage();
+       const {page} = opened;
        await fillForm(page, ['20', '', '2001', '17']);
        const runs = await runCount(page);
        await page.click('#generate');
@@ -275,7 +278,7 @@ describe('zenota.html in Chromium', () => {
        assert.match(state.describedBy, /\bmesic-message\b/);
        assert.match(state.message, /Enter the month/);
        assert.notEqual(state.messageShown, 'none');
-       await page.waitForTimeout(200);
+       await sleep(200);
        assert.equal(await runCount(page), runs, 'the program ran with a refused field');
        await page.click('#error-list a');
        assert.equal(await page.evaluate(() => document.activeElement.id), 'mesic');
@@ -284,12 +287,13 @@ describe('zenota.html in Chromium', () => {
        await generate(page, () => page.click('#generate'));
        assert.equal(await page.evaluate(() => document.querySelectorAll('[aria-invalid]').length),
                     0);
-       await finish({context, errors, requests});
+       await finish(opened);
      });
 
-  it('copies the table as it is shown', async () => {
-    const {page, context, errors, requests} =
-        await openPage({permissions: ['clipboard-read', 'clipboard-write']});
+  it('copies the table as it is shown', async (t) => {
+    const opened = await openPageOrSkip(t, {permissions: ['clipboard-read', 'clipboard-write']});
+    if (!opened) return;
+    const {page} = opened;
     const args = ['31', '12', '1999', '23', '55', '-179.99', '300'];
     await fillForm(page, args);
     await generate(page, () => page.click('#generate'));
@@ -298,20 +302,23 @@ describe('zenota.html in Chromium', () => {
     assert.equal(await page.textContent('#copy-status'), 'Copied.');
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
                  shownText(runNative(args).table));
-    await finish({context, errors, requests});
+    await finish(opened);
   });
 
   it('keeps the last longitude used across a reload', async () => {
-    const {page, context, errors, requests} = await openPage();
+    const opened = await openPage();
+    const {page} = opened;
     await fillForm(page, ['20', '2', '2001', '17', '00', '-71.25', '1']);
     await generate(page, () => page.click('#generate'));
     await page.reload();
     assert.equal(await page.inputValue('#zemepisna_delka'), '-71.25');
-    await finish({context, errors, requests});
+    await finish(opened);
   });
 
-  it('fits a 360-pixel phone: only the tables scroll sideways', async () => {
-    const {page, context, errors, requests} = await openPage({width: 360});
+  it('fits a 360-pixel phone: only the tables scroll sideways', async (t) => {
+    const opened = await openPageOrSkip(t, {width: 360});
+    if (!opened) return;
+    const {page} = opened;
     const overflow = () => page.evaluate(() => ({
       page: document.documentElement.scrollWidth - document.documentElement.clientWidth,
       form: [...document.querySelectorAll('form, form *')]
@@ -333,24 +340,39 @@ describe('zenota.html in Chromium', () => {
     await generate(page, () => page.click('#generate'));
     assert.deepEqual(await overflow(), {page: 0, form: []}, 'with a table');
     await page.screenshot({path: path.join(outputDir, 'page-360-table.png')});
-    await finish({context, errors, requests});
+    await finish(opened);
   });
 
-  it('prints only the table', async () => {
-    const {page, context, errors, requests} = await openPage();
+  it('prints only the table', async (t) => {
+    const opened = await openPage();
+    const {page} = opened;
     await fillForm(page, ['20', '2', '2001', '17', '00', '13.97', '145']);
     await generate(page, () => page.click('#generate'));
-    await page.emulateMedia({media: 'print'});
-    const printed = await page.evaluate(() => document.body.innerText);
-    assert.equal(printed.trim(),
-                 shownText(runNative(['20', '2', '2001', '17', '00', '13.97', '145']).table).trim());
-    await page.pdf({path: path.join(outputDir, 'page-print.pdf')});
-    await finish({context, errors, requests});
+    // Each step where the engine can take it, else skipped, saying why.
+    const where = async (step) => {
+      try {
+        await step();
+      } catch (error) {
+        if (!isUnsupported(error)) throw error;
+        t.skip(error.message);
+      }
+    };
+    await where(async () => {
+      await page.emulateMedia({media: 'print'});
+      const printed = await page.evaluate(() => document.body.innerText);
+      assert.equal(
+          printed.trim(),
+          shownText(runNative(['20', '2', '2001', '17', '00', '13.97', '145']).table).trim());
+    });
+    await where(() => page.pdf({path: path.join(outputDir, 'page-print.pdf')}));
+    await finish(opened);
   });
+
 
   it('has no accessibility violation at WCAG 2 A and AA, in each of its states', async () => {
     const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
-    const {page, context, errors, requests} = await openPage();
+    const opened = await openPage();
+    const {page} = opened;
     const violations = async (state) => {
       await page.evaluate(axeSource);
       const result = await page.evaluate(() => window.axe.run(document, {
@@ -370,7 +392,7 @@ describe('zenota.html in Chromium', () => {
     found.push(...await violations('a table'));
     await page.screenshot({path: path.join(outputDir, 'page-1280-table.png'), fullPage: true});
     assert.deepEqual(found, []);
-    await finish({context, errors, requests});
+    await finish(opened);
   });
 
   it('works served over HTTP too, with no request but the page', async () => {
