@@ -175,10 +175,16 @@ function watchPage(position) {
   window.addEventListener(
       'error', (event) => watch.errors.push(String(event.error ?? event.message)));
   window.addEventListener('unhandledrejection', (event) => watch.errors.push(String(event.reason)));
-  document.addEventListener(
-      'securitypolicyviolation',
-      (event) => watch.errors.push(`refused by the page's security policy (${
-          event.violatedDirective}): ${event.blockedURI}`));
+  // WebKit asks a page served over HTTP for /favicon.ico by itself, at a
+  // moment of its own, and the page's security policy stops it: WebKit's
+  // request, not the page's (as in Firefox, tests/web/firefox.js).
+  document.addEventListener('securitypolicyviolation', (event) => {
+    const ownFavicon = /^img-src/.test(event.violatedDirective) &&
+        /^https?:\/\/[^/]+\/favicon\.ico$/.test(event.blockedURI);
+    if (ownFavicon) return;
+    watch.errors.push(
+        `refused by the page's security policy (${event.violatedDirective}): ${event.blockedURI}`);
+  });
   const consoleError = console.error;
   console.error = (...values) => {
     watch.errors.push(values.map(String).join(' '));
